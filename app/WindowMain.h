@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+class WindowMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WindowMain(QWidget *parent = nullptr);
+};

@@ -1,0 +1,69 @@
+#include "QtSerialPortService.h"
+
+#include <QCoreApplication>
+
+QtSerialPortService::QtSerialPortService(QObject *parent)
+    : SerialPortService(parent)
+{
+    connect(&port_, &QSerialPort::readyRead, this, &SerialPortService::dataAvailable);
+    connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPortService::onError);
+}
+
+bool QtSerialPortService::open(const QString &systemLocation, QString *reason)
+{
+    if (port_.isOpen())
+        port_.close();
+    port_.setPortName(systemLocation);
+    port_.setBaudRate(BaudRate);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        if (reason) {
+            *reason = port_.errorString();
+            if (port_.error() == QSerialPort::PermissionError) {
+                *reason += QCoreApplication::translate(
+                    "QtSerialPortService",
+                    "\n\nOn Linux, add your user to the 'dialout' group "
+                    "(sudo usermod -aG dialout $USER), then log out and in again.");
+            }
+        }
+        port_.clearError();
+        return false;
+    }
+    // Pseudo-terminals and some adapters cannot drive DTR; the link works without it.
+    port_.setDataTerminalReady(false);
+    port_.clearError();
+    return true;
+}
+
+void QtSerialPortService::close()
+{
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool QtSerialPortService::isOpen() const
+{
+    return port_.isOpen();
+}
+
+void QtSerialPortService::write(const QByteArray &bytes)
+{
+    if (port_.isOpen())
+        port_.write(bytes);
+}
+
+QByteArray QtSerialPortService::readAll()
+{
+    return port_.readAll();
+}
+
+void QtSerialPortService::onError(QSerialPort::SerialPortError error)
+{
+    // Other errors leave the link alone; a lost device would otherwise leave
+    // a port that can never be closed, since no answer can arrive over it.
+    if (error == QSerialPort::ResourceError && port_.isOpen())
+        emit deviceLost();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "SerialPortService.h"
+
+#include <QSerialPort>
+
+class QtSerialPortService : public SerialPortService
+{
+    Q_OBJECT
+public:
+    static constexpr qint32 BaudRate = 19200;
+
+    explicit QtSerialPortService(QObject *parent = nullptr);
+
+    bool open(const QString &systemLocation, QString *reason = nullptr) override;
+    void close() override;
+    bool isOpen() const override;
+    void write(const QByteArray &bytes) override;
+    QByteArray readAll() override;
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort port_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// The link's view of a serial port. Tests put a fake or a pseudo-terminal
+// behind it; the application uses QtSerialPortService.
+class SerialPortService : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Opens the device at systemLocation with the RVC's line settings. On
+    // failure returns false and, when reason is given, the system's reason.
+    virtual bool open(const QString &systemLocation, QString *reason = nullptr) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // One datagram, written in one call. Harmless while the port is closed.
+    virtual void write(const QByteArray &bytes) = 0;
+    // Every byte waiting now.
+    virtual QByteArray readAll() = 0;
+
+signals:
+    void dataAvailable();
+    // The device went away (adapter pulled): the port is unusable.
+    void deviceLost();
+};

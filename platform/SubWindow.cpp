@@ -1,0 +1,21 @@
+#include "SubWindow.h"
+
+#include <QCloseEvent>
+
+SubWindow::SubWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void SubWindow::closeEvent(QCloseEvent *event)
+{
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    closing_ = true;
+    Event_Close();
+    emit closed();
+    event->accept();
+}

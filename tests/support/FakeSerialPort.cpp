@@ -1,0 +1,26 @@
+#include "FakeSerialPort.h"
+
+bool FakeSerialPort::open(const QString &systemLocation, QString *reason)
+{
+    if (failOpen) {
+        if (reason)
+            *reason = QStringLiteral("Permission denied");
+        return false;
+    }
+    openedLocation = systemLocation;
+    open_ = true;
+    return true;
+}
+
+QByteArray FakeSerialPort::readAll()
+{
+    QByteArray bytes;
+    bytes.swap(waiting_);
+    return bytes;
+}
+
+void FakeSerialPort::feed(const QByteArray &bytes)
+{
+    waiting_.append(bytes);
+    emit dataAvailable();
+}
