@@ -1,8 +1,558 @@
 #include "WindowMain.h"
 
-WindowMain::WindowMain(QWidget *parent)
-    : QWidget(parent)
+#include "PictureCanvas.h"
+#include "Placement.h"
+#include "PortSelector.h"
+#include "Preferences.h"
+#include "WindowInformatie.h"
+
+#include <Captions.h>
+#include <Colours.h>
+#include <DesktopServices.h>
+#include <LinkTrace.h>
+#include <OvalIndicator.h>
+#include <Panel.h>
+#include <Protocol.h>
+#include <QtSerialPortService.h>
+#include <ReplyProcessor.h>
+#include <RuleCanvas.h>
+#include <WindowBedienen.h>
+#include <WindowRVCInstellen.h>
+#include <WindowTestRVS.h>
+#include <WindowUpdate.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int CommIndicatorMs = 200;
+constexpr int StartHandshakeMs = 750;
+
+const QString NoPortChosen = QStringLiteral("Geen poort gekozen. Kies de juiste com poort!");
+const QString PortCannotOpen = QStringLiteral("De seriele poort kan niet geopend worden.");
+
+QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent, const QRect &geometry,
+                  int pointSize, const QColor &colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    QFont font(QStringLiteral("Arial"), pointSize);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAlignment(alignment);
+    return label;
+}
+
+} // namespace
+
+WindowMain::WindowMain(std::unique_ptr<SerialPortService> serial, PortProvider ports, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , Serial1_(serial ? std::move(serial) : std::make_unique<QtSerialPortService>())
+{
+    setObjectName(QStringLiteral("WindowMain"));
     setWindowTitle(QStringLiteral("Railvox Turntable Control"));
     setFixedSize(320, 598);
+
+    ComboBSerialPort_ = new PortSelector(ports ? std::move(ports) : PortProvider(&PortList::availablePorts));
+    buildControls();
+
+    windows_.registerFactory<WindowBedienen>([this] {
+        auto *window = new WindowBedienen(*this);
+        // The settings window takes the place the operation window leaves.
+        connect(window, &SubWindow::closed, this, [this] {
+            if (auto *settings = windows_.existing<WindowRVCInstellen>(); settings && state_.SchermInstellenRVC)
+                settings->move(x() + Placement::MainWidthAndGap, settings->y());
+        });
+        return window;
+    });
+    windows_.registerFactory<WindowRVCInstellen>([this] { return new WindowRVCInstellen(*this); });
+    windows_.registerFactory<WindowTestRVS>([this] { return new WindowTestRVS(*this); });
+    windows_.registerFactory<WindowUpdate>([] { return new WindowUpdate(); });
+    windows_.registerFactory<WindowInformatie>([] { return new WindowInformatie(); });
+
+    connect(Serial1_.get(), &SerialPortService::dataAvailable, this, &WindowMain::Serial1_DataAvailable);
+    connect(Serial1_.get(), &SerialPortService::deviceLost, this, &WindowMain::onDeviceLost);
+
+    for (QTimer *timer : {&TimerCommOut_, &TimerCommIn_, &TimerStart_})
+        timer->setSingleShot(true);
+    TimerCommOut_.setInterval(CommIndicatorMs);
+    TimerCommIn_.setInterval(CommIndicatorMs);
+    TimerStart_.setInterval(StartHandshakeMs);
+    connect(&TimerCommOut_, &QTimer::timeout, this, [this] { OvalLedCommOut_->setFill(Colours::IndicatorGrey); });
+    connect(&TimerCommIn_, &QTimer::timeout, this, [this] { OvalLedCommIn_->setFill(Colours::IndicatorGrey); });
+    connect(&TimerStart_, &QTimer::timeout, this, &WindowMain::TimerStart_Action);
+
+    Event_Open();
+}
+
+WindowMain::~WindowMain()
+{
+    // Sub-windows are top-level widgets of their own; they must not outlive
+    // the state they point into.
+    windows_.close<WindowBedienen>();
+    windows_.close<WindowRVCInstellen>();
+    windows_.close<WindowTestRVS>();
+    windows_.close<WindowUpdate>();
+    windows_.close<WindowInformatie>();
+    Serial1_->close();
+}
+
+void WindowMain::buildControls()
+{
+    auto *bar = new Panel(Colours::Blue, 0, this);
+    bar->setObjectName(QStringLiteral("Rectangle1"));
+    bar->setGeometry(0, 0, 320, 28);
+    buildLinkStrip();
+
+    auto *panel = new Panel(Colours::PanelGrey, 16, this);
+    panel->setObjectName(QStringLiteral("RoundRectangle1"));
+    panel->setGeometry(2, 30, 316, 566);
+
+    struct Flag
+    {
+        PictureCanvas *&canvas;
+        const char *name;
+        const char *picture;
+        const char *tag;
+        int left;
+        int taal;
+    };
+    const Flag flags[] = {
+        {CanvasFr_, "CanvasFr", "fransevlagD.png", "Francais", 226, 4},
+        {CanvasUK_, "CanvasUK", "engelsevlagD.jpg", "English", 248, 3},
+        {CanvasDE_, "CanvasDE", "duitsevlagD.jpg", "Deutsch", 270, 2},
+        {CanvasNL_, "CanvasNL", "nederlandsevlagD.png", "Nederlands", 292, 1},
+    };
+    for (const Flag &flag : flags) {
+        flag.canvas = new PictureCanvas(QString::fromLatin1(flag.picture), QColor(), this);
+        flag.canvas->setObjectName(QString::fromLatin1(flag.name));
+        flag.canvas->setGeometry(flag.left, 36, 18, 12);
+        flag.canvas->setToolTip(QString::fromLatin1(flag.tag));
+        flag.canvas->setAccessibleName(QString::fromLatin1(flag.tag));
+        flag.canvas->setCursor(Qt::PointingHandCursor);
+        const int taal = flag.taal;
+        connect(flag.canvas, &PictureCanvas::pressed, this, [this, taal] { flagClicked(taal); });
+    }
+    CanvasFr_->hide();
+    CanvasFr_->setEnabled(false);
+
+    const auto rule = [this](const char *name, int top) {
+        auto *canvas = new RuleCanvas(this);
+        canvas->setObjectName(QString::fromLatin1(name));
+        canvas->setGeometry(21, top, 278, 8);
+    };
+    rule("CanvasLijn1", 54);
+
+    auto *icon = new PictureCanvas(QStringLiteral("Icoon RVC Config klein.png"), Colours::PanelGrey, this);
+    icon->setObjectName(QStringLiteral("CanvasIcon"));
+    icon->setGeometry(21, 64, 66, 69);
+    icon->setAccessibleName(QStringLiteral("RVC-Config"));
+
+    makeLabel(QStringLiteral("LabelMainTitel2"), QStringLiteral("RVC-Config"), this, QRect(92, 70, 207, 26), 14,
+              Colours::DarkBlue, Qt::AlignCenter);
+    makeLabel(QStringLiteral("LabelMainTitel3"), QString(), this, QRect(92, 100, 207, 22), 12, Colours::DarkBlue,
+              Qt::AlignCenter);
+    makeLabel(QStringLiteral("Label1"), QStringLiteral("Railvox Turntable Control"), this, QRect(4, 138, 312, 28), 16,
+              Colours::DarkBlue, Qt::AlignCenter);
+    rule("CanvasLijn2", 172);
+
+    const auto button = [this](const char *name, const char *caption, int top) {
+        auto *push = new QPushButton(QString::fromUtf8(caption), this);
+        push->setObjectName(QString::fromLatin1(name));
+        push->setGeometry(21, top, 278, 20);
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        push->setFont(font);
+        return push;
+    };
+    PushbRVCBedienen_ = button("PushbRVCBedienen", "RVC bedienen", 186);
+    PushbRVCInstellen_ = button("PushbRVCInstellen", "RVC Instellen", 212);
+    PushbRVSTesten_ = button("PushbRVSTesten", "RVS testen", 238);
+    QPushButton *hidden[] = {
+        button("PushbInformatie", "Informatie", 264),
+        button("PushbCanInstellen", "CAN-Modulen instellen", 290),
+        button("PushbUpdate", "Update", 316),
+    };
+    for (QPushButton *push : hidden) {
+        push->hide();
+        push->setEnabled(false);
+    }
+    connect(PushbRVCBedienen_, &QPushButton::clicked, this, &WindowMain::PushbRVCBedienen_Action);
+    connect(PushbRVCInstellen_, &QPushButton::clicked, this, &WindowMain::PushbRVCInstellen_Action);
+    connect(PushbRVSTesten_, &QPushButton::clicked, this, &WindowMain::PushbRVSTesten_Action);
+    connect(hidden[0], &QPushButton::clicked, this, &WindowMain::PushbInformatie_Action);
+    connect(hidden[1], &QPushButton::clicked, this, &WindowMain::PushbCanInstellen_Action);
+    connect(hidden[2], &QPushButton::clicked, this, &WindowMain::PushbUpdate_Action);
+
+    rule("CanvasLijn", 350);
+    auto *logo = new PictureCanvas(QStringLiteral("Bedrijfslogo.png"), QColor(), this);
+    logo->setObjectName(QStringLiteral("Canvas1"));
+    logo->setGeometry(21, 364, 150, 30);
+    logo->setAccessibleName(QStringLiteral("Railvox"));
+
+    const char *contact[] = {"Railvox", "Voorbeeldstraat 1", "", "1234 AB Voorbeeldstad", "info@railvox.invalid", ""};
+    for (int i = 0; i < 6; ++i) {
+        const int column = i / 3;
+        const int row = i % 3;
+        makeLabel(QStringLiteral("LabelMainAdres%1").arg(i + 1), QString::fromLatin1(contact[i]), this,
+                  QRect(column == 0 ? 21 : 165, 404 + 22 * row, column == 0 ? 142 : 134, 20), 12, Colours::Black);
+    }
+    rule("CanvasLijn21", 560);
+}
+
+void WindowMain::buildLinkStrip()
+{
+    struct Indicator
+    {
+        OvalIndicator *&oval;
+        const char *ovalName;
+        const char *labelName;
+        const char *caption;
+        QColor fill;
+    };
+    const Indicator indicators[] = {
+        {OvalLedCommOut_, "OvalLedCommOut", "LabelComOut", "Out", QColor(179, 179, 179)},
+        {OvalLedCommIn_, "OvalLedCommIn", "LabelCommIn", "In", Colours::PanelGrey},
+        {OvalRVC_, "OvalRVC", "LabelRVC", "RVC", Colours::Red},
+        {OvalComm_, "OvalComm", "LabelComm", "Comm", Colours::Red},
+    };
+    int left = 4;
+    for (const Indicator &indicator : indicators) {
+        auto *label = new QLabel(QString::fromLatin1(indicator.caption), this);
+        label->setObjectName(QString::fromLatin1(indicator.labelName));
+        label->setGeometry(left, 1, 26, 13);
+        QFont font = label->font();
+        font.setBold(true);
+        font.setPointSize(7);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: white;"));
+        indicator.oval = new OvalIndicator(indicator.fill, this);
+        indicator.oval->setObjectName(QString::fromLatin1(indicator.ovalName));
+        indicator.oval->move(left + 8, 15);
+        indicator.oval->setAccessibleName(QString::fromLatin1(indicator.caption));
+        left += 26;
+    }
+
+    ComboBSerialPort_->setParent(this);
+    ComboBSerialPort_->setObjectName(QStringLiteral("ComboBSerialPort"));
+    ComboBSerialPort_->setGeometry(112, 3, 117, 22);
+    ComboBSerialPort_->setAccessibleName(QStringLiteral("Seriele poort"));
+    ComboBSerialPort_->refresh();
+
+    PushBCommAan_ = new QPushButton(QStringLiteral("Start"), this);
+    PushBCommAan_->setObjectName(QStringLiteral("PushBCommAan"));
+    PushBCommAan_->setGeometry(234, 3, 50, 22);
+    connect(PushBCommAan_, &QPushButton::clicked, this, &WindowMain::PushBCommAan_Action);
+}
+
+void WindowMain::Event_Open()
+{
+    state_.Taal = 1;
+    updateFlags();
+    Taal();
+    TimerCommOut_.start();
+    TimerCommIn_.start();
+    TimerStart_.start();
+}
+
+void WindowMain::updateFlags()
+{
+    CanvasNL_->setPictureName(state_.Taal == 1 ? QStringLiteral("nederlandsevlagH.png") : QStringLiteral("nederlandsevlagD.png"));
+    CanvasDE_->setPictureName(state_.Taal == 2 ? QStringLiteral("duitsevlagH.jpg") : QStringLiteral("duitsevlagD.jpg"));
+    CanvasUK_->setPictureName(state_.Taal == 3 ? QStringLiteral("engelsevlagH.jpg") : QStringLiteral("engelsevlagD.jpg"));
+    CanvasFr_->setPictureName(state_.Taal == 4 ? QStringLiteral("fransevlagH.png") : QStringLiteral("fransevlagD.png"));
+}
+
+void WindowMain::Taal()
+{
+    using Captions::Window;
+    if (!Captions::hasCaptions(state_.Taal))
+        return;
+    state_.TekstStart = *Captions::text(Window::Main, "TekstStart", state_.Taal);
+    state_.TekstStop = *Captions::text(Window::Main, "TekstStop", state_.Taal);
+    state_.TekstNoodstop = *Captions::text(Window::Main, "TekstNoodstop", state_.Taal);
+    Captions::apply(Window::Main, this, state_.Taal);
+    PushBCommAan_->setText(state_.RvcOpen ? state_.TekstStop : state_.TekstStart);
+}
+
+void WindowMain::flagClicked(int taal)
+{
+    state_.Taal = taal;
+    SavePreferences();
+    updateFlags();
+    Taal();
+    if (state_.SchermBedienen)
+        if (auto *window = windows_.existing<WindowBedienen>())
+            window->Taal();
+    if (state_.SchermInstellenRVC)
+        if (auto *window = windows_.existing<WindowRVCInstellen>())
+            window->Taal();
+    if (state_.SchermRVSTesten)
+        if (auto *window = windows_.existing<WindowTestRVS>())
+            window->Taal();
+}
+
+void WindowMain::SavePreferences()
+{
+    Preferences::save(ComboBSerialPort_->currentIndex(), state_.Taal);
+}
+
+void WindowMain::BufferVerzenden()
+{
+    const std::optional<QByteArray> datagram = state_.BufferUit.takeOldest();
+    if (!datagram)
+        return;
+    if (!datagram->isEmpty()) {
+        LinkTrace::sent(*datagram);
+        Serial1_->write(*datagram);
+    }
+    OvalLedCommOut_->setFill(Colours::Red);
+    TimerCommOut_.start();
+}
+
+void WindowMain::Serial1_DataAvailable()
+{
+    const QByteArray bytes = Serial1_->readAll();
+    for (char byte : bytes) {
+        if (state_.Receiver.step(static_cast<unsigned char>(byte))) {
+            const DatagramReceiver &in = state_.Receiver;
+            LinkTrace::received(in.code(), in.DatagramIN().data() + 2, in.AantalBytes());
+            CommandoVerwerken();
+        }
+    }
+    OvalLedCommIn_->setFill(Colours::Red);
+    TimerCommIn_.start();
+}
+
+void WindowMain::CommandoVerwerken()
+{
+    ReplyProcessor::process(state_, *this);
+}
+
+void WindowMain::PushBCommAan_Action()
+{
+    const int row = ComboBSerialPort_->currentIndex();
+    if (row < 0) {
+        DesktopServices::instance().showMessage(this, NoPortChosen);
+        return;
+    }
+    if (state_.CommOpen) {
+        state_.BufferUit.append(Protocol::CmdVerbreken);
+        BufferVerzenden();
+        return;
+    }
+    const std::optional<PortEntry> port = ComboBSerialPort_->currentPortAt(row);
+    QString reason;
+    if (!port) {
+        DesktopServices::instance().showMessage(this, PortCannotOpen,
+                                                tr("The selected port is no longer present."));
+        return;
+    }
+    if (!Serial1_->open(port->systemLocation, &reason)) {
+        DesktopServices::instance().showMessage(this, PortCannotOpen, port->systemLocation + QStringLiteral(": ") + reason);
+        return;
+    }
+    OvalComm_->setFill(Colours::Green);
+    ComboBSerialPort_->setEnabled(false);
+    state_.CommOpen = true;
+    TimerStart_.start();
+}
+
+void WindowMain::TimerStart_Action()
+{
+    if (!state_.CommOpen)
+        return;
+    state_.BufferUit.append(Protocol::CmdVerbinden);
+    BufferVerzenden();
+}
+
+void WindowMain::onDeviceLost()
+{
+    // The adapter is gone: no answer to a disconnect request can arrive, so
+    // the link closes here as if the RVC had answered it.
+    enterClosed();
+}
+
+void WindowMain::enterClosed()
+{
+    setRvcIndicator(false);
+    state_.RvcOpen = false;
+    setCommIndicator(false);
+    setPortSelectorEnabled(true);
+    setConnectCaption(state_.TekstStart);
+    state_.CommOpen = false;
+    closePort();
+}
+
+template<class W>
+W &WindowMain::showBeside()
+{
+    W &window = windows_.reach<W>();
+    int operationWidth = 0;
+    if (auto *operation = windows_.existing<WindowBedienen>())
+        operationWidth = operation->width();
+    window.move(Placement::subWindowLeft(x(), state_.SchermBedienen, operationWidth), y());
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return window;
+}
+
+void WindowMain::PushbRVCBedienen_Action()
+{
+    WindowBedienen &operation = windows_.reach<WindowBedienen>();
+    operation.move(x() + Placement::MainWidthAndGap, y());
+    operation.show();
+    operation.raise();
+    operation.activateWindow();
+    if (state_.SchermInstellenRVC)
+        if (auto *settings = windows_.existing<WindowRVCInstellen>())
+            settings->move(x() + Placement::MainWidthAndGap + operation.width() + Placement::Gap, settings->y());
+}
+
+void WindowMain::PushbRVCInstellen_Action()
+{
+    showBeside<WindowRVCInstellen>();
+}
+
+void WindowMain::PushbRVSTesten_Action()
+{
+    showBeside<WindowTestRVS>();
+}
+
+void WindowMain::PushbCanInstellen_Action()
+{
+    showBeside<WindowTestRVS>();
+}
+
+void WindowMain::PushbUpdate_Action()
+{
+    showBeside<WindowUpdate>();
+}
+
+void WindowMain::PushbInformatie_Action()
+{
+    showBeside<WindowInformatie>();
+}
+
+void WindowMain::setNavigationButtonEnabled(NavigationButton button, bool enabled)
+{
+    switch (button) {
+    case NavigationButton::Bedienen:
+        PushbRVCBedienen_->setEnabled(enabled);
+        break;
+    case NavigationButton::Instellen:
+        PushbRVCInstellen_->setEnabled(enabled);
+        break;
+    case NavigationButton::Testen:
+        PushbRVSTesten_->setEnabled(enabled);
+        break;
+    }
+}
+
+void WindowMain::setCloseButtonEnabled(bool enabled)
+{
+    closeButtonEnabled_ = enabled;
+}
+
+void WindowMain::closeEvent(QCloseEvent *event)
+{
+    if (!closeButtonEnabled_) {
+        event->ignore();
+        return;
+    }
+    Event_Close();
+    event->accept();
+    emit closed();
+}
+
+void WindowMain::Event_Close()
+{
+    windows_.close<WindowBedienen>();
+    windows_.close<WindowRVCInstellen>();
+    windows_.close<WindowTestRVS>();
+}
+
+// ReplyEffects
+
+void WindowMain::setRvcIndicator(bool green)
+{
+    OvalRVC_->setFill(green ? Colours::Green : Colours::Red);
+}
+
+void WindowMain::setCommIndicator(bool green)
+{
+    OvalComm_->setFill(green ? Colours::Green : Colours::Red);
+}
+
+void WindowMain::setPortSelectorEnabled(bool enabled)
+{
+    ComboBSerialPort_->setEnabled(enabled);
+}
+
+void WindowMain::setConnectCaption(const QString &caption)
+{
+    PushBCommAan_->setText(caption);
+}
+
+void WindowMain::closePort()
+{
+    Serial1_->close();
+}
+
+void WindowMain::showCurrentPosition(int position)
+{
+    windows_.reach<WindowBedienen>().showCurrentPosition(position);
+}
+
+void WindowMain::setStatus(const std::optional<QString> &text, const QColor &background)
+{
+    windows_.reach<WindowBedienen>().setStatus(text, background);
+}
+
+bool WindowMain::polarityFieldIsRed()
+{
+    return windows_.reach<WindowBedienen>().polarityFieldIsRed();
+}
+
+void WindowMain::setPolarityFieldRed(bool red)
+{
+    windows_.reach<WindowBedienen>().setPolarityFieldRed(red);
+}
+
+void WindowMain::repaintDisc()
+{
+    windows_.reach<WindowBedienen>().repaintDisc();
+}
+
+void WindowMain::markSensor(int position)
+{
+    windows_.reach<WindowTestRVS>().markSensor(position);
+}
+
+void WindowMain::showVersion(const QString &text)
+{
+    windows_.reach<WindowRVCInstellen>().showVersion(text);
+}
+
+void WindowMain::applySettingsBlockA(const std::array<int, 8> &bytes)
+{
+    windows_.reach<WindowRVCInstellen>().applyBlockA(bytes);
+}
+
+void WindowMain::applySettingsBlockB(const std::array<int, 5> &bytes)
+{
+    windows_.reach<WindowRVCInstellen>().applyBlockB(bytes);
+}
+
+void WindowMain::beep()
+{
+    DesktopServices::instance().beep();
 }

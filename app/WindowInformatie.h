@@ -1,0 +1,11 @@
+#pragma once
+
+#include <SubWindow.h>
+
+// Shows the help page for the settings window under a header line.
+class WindowInformatie : public SubWindow
+{
+    Q_OBJECT
+public:
+    explicit WindowInformatie(QWidget *parent = nullptr);
+};

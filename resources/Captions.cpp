@@ -1,0 +1,124 @@
+#include "Captions.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace Captions {
+namespace {
+
+using W = Window;
+
+// clang-format off
+constexpr Entry Table[] = {
+    // Main window
+    {W::Main, "TekstStart",        {"Start", "Start", "Start"}},
+    {W::Main, "TekstStop",         {"Stop", "Stopp", "Stop"}},
+    {W::Main, "TekstNoodstop",     {"Noodstop", "Notstopp", "Emergency stop"}},
+    {W::Main, "LabelMainTitel3",   {"Versie 1 build 1", "Version 1 Bau 1", "Version 1 build 1"}},
+    {W::Main, "PushbRVCBedienen",  {"RVC bedienen", "RVC bedienen", "RVC control"}},
+    {W::Main, "PushbRVCInstellen", {"RVC instellen", "RVC einstellen", "RVC configure"}},
+    {W::Main, "PushbRVSTesten",    {"RVC testen", "RVS pr\u00fcfen", "RVC test"}},
+    {W::Main, "PushbCanInstellen", {"CAN-modulen instellen", "CAN-modul einstellen", "CAN-modules"}},
+    {W::Main, "PushbUpdate",       {"Update", "Update/Revision", "Firmware Update"}},
+    {W::Main, "PushbInformatie",   {"informatie", "Information", "Information"}},
+    {W::Main, "LabelMainAdres3",   {"Tel. 000-0000000", "Tel. +00 00-0000000", "Tel. +00 00-0000000"}},
+    {W::Main, "LabelMainAdres6",   {"Voorbeeldland", "Beispielland", "Exampleland"}},
+
+    // Operation window
+    {W::Bedienen, Title,                   {"RVC Bedienen", "RVC Bedienen", "RVC control"}},
+    {W::Bedienen, "LabelHuidig",           {"Huidig", "Ausfart", "Current"}},
+    {W::Bedienen, "LabelDoel",             {"Doel", "Ziel", "Target"}},
+    {W::Bedienen, "BtnStart",              {"Start", "Start", "Start"}},
+    {W::Bedienen, "BtnStop",               {"Stop", "Halt", "Stop"}},
+    {W::Bedienen, "BtnKeer",               {"Keren", "Kehren", "Turn"}},
+    {W::Bedienen, "BtnNoodstop",           {"Noodstop", "Nothalt", "Emergency stop"}},
+    {W::Bedienen, "BtnBrugPoling",         {"Brug polariteit", "Br\u00fccke Polarit\u00e4t", "Bridge polarity"}},
+    {W::Bedienen, "TextFBrugPoling",       {"Brug polariteit", "Polarit\u00e4t", "Polarity"}},
+    {W::Bedienen, "TekstNoodstop",         {"Noodstop", "Nothalt", "Emergency stop"}},
+    {W::Bedienen, "TekstOpheffenNoodstop", {"Noodstop opheffen", "Nothalt aufheben", "Noodstop opheffen"}},
+    {W::Bedienen, "LabelRelais",           {"Relais", "Relais", "Relay"}},
+    {W::Bedienen, "BtnRelais",             {"Relais", "Relais", "Relay"}},
+    {W::Bedienen, "CheckBRelais",          {"Relais", "Relais", "Relay"}},
+
+    // Settings window
+    {W::Instellen, Title,                   {"RVC Instellen", "RVC Einstellen", "RVC configure"}},
+    {W::Instellen, "LblVersieRVC",          {"RVC software versie", "RVC Software Version", "RVC software version"}},
+    {W::Instellen, "BtnHaalWaardenOp",      {"Haal waarden op", "Werte erhalten", "Read values"}},
+    {W::Instellen, "BtnBewaarInstellingen", {"Bewaar instellingen in RVC", "Speichern in RVC", "Write values in RVC"}},
+    {W::Instellen, "LblMinimumSnelheid",    {"Minimum snelheid", "Mindestgeschwindigkeit", "Minimum speed"}},
+    {W::Instellen, "LblMaximumSnelheid",    {"Maximum snelheid", "H\u00f6chstgeschwindigkeit", "Maximum speed"}},
+    {W::Instellen, "LblAfremOptrek",        {"Optrek / Afrem vertraging", "Beschleunigungs-/Bremsverz\u00f6gerung", "Accelaration/deceleration"}},
+    {W::Instellen, "LblAfremPositie",       {"Aantal posities bij afremmen", "Anzahl Positionen beim Bremsen", "Positions deceleration"}},
+    {W::Instellen, "LblCorrecteEind",       {"Correctie snelheid bij eind", "Korrekturgeschwindigkeit am Ende", "Speed correction at target"}},
+    {W::Instellen, "LblKickStartSnelheid",  {"Kickstart snelheid", "Kickstart Geschwindigkeit", "Kickstart speed"}},
+    {W::Instellen, "LblKickStartDuur",      {"Kickstart duur", "Kickstart Zeit", "Kickstart duration"}},
+    {W::Instellen, "LblPWM",                {"Frequentie PWM", "Frequenz PWM", "Frequency PWM"}},
+    {W::Instellen, "LblVertragingStart",    {"Startvertraging", "Verz\u00f6gerung Start", "Delay at start"}},
+    {W::Instellen, "LblVertragingBel",      {"Vertraging bel", "Dauer klingel", "Bell duration"}},
+    {W::Instellen, "LblVertragingSensor",   {"Sensor noodstop vertraging", "Verz\u00f6gerung Sensor-Notstopp", "Sensor emergency delay"}},
+    {W::Instellen, "LblVertragingEind",     {"Vertraging bij eind", "Verz\u00f6gerung Ende", "Delay at end"}},
+    {W::Instellen, "LblVertragingEindafschakelen", {"Vertraging afschakelen spanning brug", "Verz\u00f6gerung ausschalten Spannung Br\u00fccke", "Delay bridge voltage"}},
+
+    // Sensor test window
+    {W::TestRVS, Title,             {"RVS testen", "RVS Sensor Pr\u00fcfung", "RVS test"}},
+    {W::TestRVS, "PushStartTesten", {"Start testen/draaien", "Start pr\u00fcfen/drehen", "Start testing/turning"}},
+    {W::TestRVS, "PushResetSensor", {"Reset sensors", "Sensor resetten", "Reset sensors"}},
+    {W::TestRVS, "CheckBGeluid",    {"Geluid aan", "Ton", "Sound on"}},
+    {W::TestRVS, "LabelSensorTest", {"RVS sensor test", "RVS Sensor Pr\u00fcfung", "RVS sensor test"}},
+};
+// clang-format on
+
+void setCaption(QWidget *control, const QString &caption)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(caption);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(caption);
+    else if (auto *field = qobject_cast<QLineEdit *>(control))
+        field->setText(caption);
+}
+
+} // namespace
+
+std::span<const Entry> all()
+{
+    return Table;
+}
+
+bool hasCaptions(int taal)
+{
+    return taal >= 1 && taal <= 3;
+}
+
+std::optional<QString> text(Window window, std::string_view target, int taal)
+{
+    if (!hasCaptions(taal))
+        return std::nullopt;
+    for (const Entry &entry : Table) {
+        if (entry.window == window && target == entry.target)
+            return QString::fromUtf8(entry.texts[static_cast<size_t>(taal - 1)]);
+    }
+    return std::nullopt;
+}
+
+bool apply(Window window, QWidget *root, int taal)
+{
+    if (!hasCaptions(taal))
+        return false;
+    for (const Entry &entry : Table) {
+        if (entry.window != window)
+            continue;
+        const QString caption = QString::fromUtf8(entry.texts[static_cast<size_t>(taal - 1)]);
+        const QLatin1StringView target(entry.target);
+        if (target == QLatin1StringView(Title)) {
+            root->setWindowTitle(caption);
+        } else if (auto *control = root->findChild<QWidget *>(target)) {
+            setCaption(control, caption);
+        }
+    }
+    return true;
+}
+
+} // namespace Captions

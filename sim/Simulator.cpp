@@ -1,0 +1,118 @@
+#include "Simulator.h"
+
+#include "PtyDevice.h"
+
+#include <Datagram.h>
+#include <Protocol.h>
+
+#include <QFileDevice>
+#include <QIODevice>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace {
+TurntableModel::Setup setupFrom(const SimulatorOptions &options)
+{
+    TurntableModel::Setup setup;
+    setup.position = options.position;
+    setup.deadSensors = QSet<int>(options.missing.cbegin(), options.missing.cend());
+    setup.version = options.version;
+    return setup;
+}
+} // namespace
+
+Simulator::Simulator(const SimulatorOptions &options, PtyDevice &port, QIODevice *log, QObject *parent)
+    : QObject(parent)
+    , options_(options)
+    , port_(port)
+    , log_(log)
+    , model_(setupFrom(options))
+{
+    clock_.start();
+    sendTimer_.setSingleShot(true);
+    sendTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&sendTimer_, &QTimer::timeout, this, &Simulator::sendDue);
+    stepTimer_.setInterval(options_.stepMs);
+    stepTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&stepTimer_, &QTimer::timeout, this, &Simulator::stepBridge);
+    port_.setSplitWrites(options_.split);
+    connect(&port_, &PtyDevice::received, this, &Simulator::receiveBytes);
+}
+
+void Simulator::receiveBytes(const QByteArray &bytes)
+{
+    for (char byte : bytes) {
+        if (receiver_.step(static_cast<unsigned char>(byte)))
+            handleDatagram();
+    }
+}
+
+void Simulator::handleDatagram()
+{
+    QList<int> payload;
+    for (int k = 1; k <= receiver_.AantalBytes(); ++k)
+        payload.append(receiver_.payload(k));
+    if (log_) {
+        log_->write(Datagram::frame(receiver_.code(), payload).toHex(' ').toUpper() + '\n');
+        // Whoever watches the file sees each line as soon as it happened.
+        if (auto *file = qobject_cast<QFileDevice *>(log_))
+            file->flush();
+    }
+    if (options_.silent)
+        return;
+    schedule(model_.receive(receiver_.code(), payload), clock_.elapsed() + options_.replyMs);
+    followModel();
+}
+
+void Simulator::stepBridge()
+{
+    schedule(model_.step(), clock_.elapsed());
+    followModel();
+}
+
+void Simulator::followModel()
+{
+    // The bridge keeps its pace when a new target arrives mid-turn, so the
+    // clock is only started from standstill.
+    if (model_.isTurning() && !stepTimer_.isActive())
+        stepTimer_.start();
+    else if (!model_.isTurning())
+        stepTimer_.stop();
+}
+
+void Simulator::schedule(const TurntableModel::Outputs &outputs, qint64 dueMs)
+{
+    for (const TurntableModel::Output &output : outputs)
+        outbox_.push(Datagram::frame(output.code, output.payload), dueMs);
+    armSendTimer();
+}
+
+void Simulator::armSendTimer()
+{
+    const auto due = outbox_.nextDue();
+    if (!due)
+        return;
+    sendTimer_.start(static_cast<int>(std::max<qint64>(0, *due - clock_.elapsed())));
+}
+
+void Simulator::sendDue()
+{
+    const QList<QByteArray> due = outbox_.takeDue(clock_.elapsed());
+    for (const QByteArray &datagram : due)
+        port_.send(noise() + datagram);
+    armSendTimer();
+}
+
+QByteArray Simulator::noise() const
+{
+    QByteArray bytes;
+    bytes.reserve(options_.noise);
+    auto *random = QRandomGenerator::global();
+    while (bytes.size() < options_.noise) {
+        const auto value = static_cast<int>(random->bounded(256u));
+        if (value != Protocol::StartByte)
+            bytes.append(static_cast<char>(value));
+    }
+    return bytes;
+}

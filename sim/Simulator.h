@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Outbox.h"
+#include "SimulatorOptions.h"
+#include "TurntableModel.h"
+
+#include <DatagramReceiver.h>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class PtyDevice;
+class QIODevice;
+
+// Puts the turntable model on the wire: decodes what arrives on the
+// terminal, feeds the model, and sends its answers and reports at their
+// time and in their order. Also the faults chosen on the command line.
+class Simulator : public QObject
+{
+    Q_OBJECT
+public:
+    // log may be null; when given it must be open for writing.
+    Simulator(const SimulatorOptions &options, PtyDevice &port, QIODevice *log, QObject *parent = nullptr);
+
+    const TurntableModel &model() const { return model_; }
+
+private:
+    void receiveBytes(const QByteArray &bytes);
+    void handleDatagram();
+    void stepBridge();
+    void schedule(const TurntableModel::Outputs &outputs, qint64 dueMs);
+    void sendDue();
+    void armSendTimer();
+    void followModel();
+    QByteArray noise() const;
+
+    SimulatorOptions options_;
+    PtyDevice &port_;
+    QIODevice *log_ = nullptr;
+    DatagramReceiver receiver_;
+    TurntableModel model_;
+    Outbox outbox_;
+    QElapsedTimer clock_;
+    QTimer sendTimer_;
+    QTimer stepTimer_;
+};

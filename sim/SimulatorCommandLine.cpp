@@ -1,0 +1,176 @@
+#include "SimulatorCommandLine.h"
+
+#include <Protocol.h>
+
+#include <QCommandLineParser>
+
+#include <optional>
+
+namespace {
+constexpr int MaxDelayMs = 60000;
+constexpr int MaxNoise = 1000;
+constexpr int MaxVersionNumber = 127;
+
+// Built afresh for every use, so parsing and help always agree.
+struct Parser
+{
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption name{QStringLiteral("name"),
+                            QStringLiteral("Name of the virtual port (default: RVC-simulator)."),
+                            QStringLiteral("name"), QStringLiteral("RVC-simulator")};
+    QCommandLineOption replyMs{QStringLiteral("reply-ms"),
+                               QStringLiteral("Delay before each answer, 0..60000 ms (default: 2)."),
+                               QStringLiteral("ms"), QStringLiteral("2")};
+    QCommandLineOption stepMs{QStringLiteral("step-ms"),
+                              QStringLiteral("Time the bridge takes from one position to the next, "
+                                             "1..60000 ms (default: 150)."),
+                              QStringLiteral("ms"), QStringLiteral("150")};
+    QCommandLineOption position{QStringLiteral("position"),
+                                QStringLiteral("Position of the bridge at start, 1..48 (default: 1)."),
+                                QStringLiteral("position"), QStringLiteral("1")};
+    QCommandLineOption missing{
+        QStringLiteral("missing"),
+        QStringLiteral("Comma-separated positions (1..48) whose sensor is dead. The bridge passes them "
+                       "without a report, and a normal stop goes on to the next position with a working "
+                       "sensor. A dead target still ends the turn there with the report 10 [0, target]; "
+                       "an emergency stop reports the position where the bridge stands, dead or not."),
+        QStringLiteral("list")};
+    QCommandLineOption silent{QStringLiteral("silent"),
+                              QStringLiteral("Receive (and log) datagrams, but never answer or report.")};
+    QCommandLineOption noise{QStringLiteral("noise"),
+                             QStringLiteral("Send n random bytes, never 0xC1, before every datagram, "
+                                            "0..1000 (default: 0)."),
+                             QStringLiteral("n"), QStringLiteral("0")};
+    QCommandLineOption split{QStringLiteral("split"),
+                             QStringLiteral("Write one byte per write call, each on its own pass of the "
+                                            "event loop.")};
+    QCommandLineOption log{QStringLiteral("log"),
+                           QStringLiteral("Write every valid datagram received to <file> (replacing it), "
+                                          "one a line as upper-case hex bytes, e.g. C1 14 00 55."),
+                           QStringLiteral("file")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QStringLiteral("Firmware version answered to code 20: three numbers 0..127 "
+                                              "(default: 1,0,0)."),
+                               QStringLiteral("a,b,c"), QStringLiteral("1,0,0")};
+
+    Parser()
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Stands in for the turntable controller on a pseudo-terminal.\n"
+            "Prints the terminal's device path as the first line on standard output and registers it\n"
+            "as the virtual port <name> in <runtime folder>/rvc-config/ports until it ends (SIGINT,\n"
+            "SIGTERM or SIGHUP). Every valid datagram is answered with a datagram of the same code\n"
+            "after --reply-ms. A turn (5 [direction, target, 0]) moves the bridge one position every\n"
+            "--step-ms, right (1) counting up and left (2) counting down, wrapping between 48 and 1,\n"
+            "and reports 10 [direction, position] at each position and 10 [0, target] at the target;\n"
+            "a target outside 1..48 or an unknown direction is answered but not carried out.\n"
+            "An emergency stop (8 [1]) halts the bridge at once and reports 10 [3, position]; turns\n"
+            "are then answered but not carried out until 7 arrives. A normal stop (8 [2]) halts the\n"
+            "bridge at the next position it reaches and reports 10 [0, position]; while the bridge\n"
+            "stands it is only answered. 51 and 52 with a whole block (8 or 5 bytes) store it;\n"
+            "with any other length they answer the stored block."));
+        parser.addOptions({name, replyMs, stepMs, position, missing, silent, noise, split, log, version});
+    }
+};
+
+std::optional<int> number(const QString &text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+QString rangeError(const QString &option, const QString &value, const QString &expected)
+{
+    return QStringLiteral("invalid value '%1' for --%2: expected %3").arg(value, option, expected);
+}
+} // namespace
+
+QString SimulatorCommandLine::helpText()
+{
+    Parser p;
+    return p.parser.helpText();
+}
+
+SimulatorCommandLine::Result SimulatorCommandLine::parse(const QStringList &arguments)
+{
+    Result result;
+    const auto fail = [&result](const QString &message) {
+        result.outcome = Outcome::Error;
+        result.error = message;
+        return result;
+    };
+
+    Parser p;
+    if (!p.parser.parse(arguments))
+        return fail(p.parser.errorText());
+    if (p.parser.isSet(p.help))
+        return {Outcome::Help, {}, {}};
+    if (!p.parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument '%1'").arg(p.parser.positionalArguments().constFirst()));
+
+    SimulatorOptions &o = result.options;
+
+    o.name = p.parser.value(p.name);
+    if (o.name.isEmpty() || o.name.contains(QLatin1Char('/')) || o.name == QLatin1String(".")
+        || o.name == QLatin1String(".."))
+        return fail(rangeError(p.name.names().constFirst(), o.name, QStringLiteral("a file name without '/'")));
+
+    struct Ranged
+    {
+        const QCommandLineOption &option;
+        int &target;
+        int low;
+        int high;
+    };
+    const Ranged ranged[] = {
+        {p.replyMs, o.replyMs, 0, MaxDelayMs},
+        {p.stepMs, o.stepMs, 1, MaxDelayMs},
+        {p.position, o.position, 1, Protocol::PositionCount},
+        {p.noise, o.noise, 0, MaxNoise},
+    };
+    for (const Ranged &r : ranged) {
+        const QString text = p.parser.value(r.option);
+        const auto value = number(text, r.low, r.high);
+        if (!value)
+            return fail(rangeError(r.option.names().constFirst(), text,
+                                   QStringLiteral("a whole number from %1 to %2").arg(r.low).arg(r.high)));
+        r.target = *value;
+    }
+
+    if (p.parser.isSet(p.missing)) {
+        const QString text = p.parser.value(p.missing);
+        const QStringList items = text.split(QLatin1Char(','));
+        for (const QString &item : items) {
+            const auto value = number(item, 1, Protocol::PositionCount);
+            if (!value)
+                return fail(rangeError(QStringLiteral("missing"), text,
+                                       QStringLiteral("positions from 1 to 48 separated by commas")));
+            if (!o.missing.contains(*value))
+                o.missing.append(*value);
+        }
+    }
+
+    const QString versionText = p.parser.value(p.version);
+    const QStringList parts = versionText.split(QLatin1Char(','));
+    if (parts.size() != static_cast<qsizetype>(o.version.size()))
+        return fail(rangeError(QStringLiteral("version"), versionText,
+                               QStringLiteral("three numbers from 0 to 127 separated by commas")));
+    for (size_t i = 0; i < o.version.size(); ++i) {
+        const auto value = number(parts.at(static_cast<qsizetype>(i)), 0, MaxVersionNumber);
+        if (!value)
+            return fail(rangeError(QStringLiteral("version"), versionText,
+                                   QStringLiteral("three numbers from 0 to 127 separated by commas")));
+        o.version[i] = *value;
+    }
+
+    o.silent = p.parser.isSet(p.silent);
+    o.split = p.parser.isSet(p.split);
+    o.logFile = p.parser.value(p.log);
+    if (p.parser.isSet(p.log) && o.logFile.isEmpty())
+        return fail(QStringLiteral("--log needs a file name"));
+    return result;
+}

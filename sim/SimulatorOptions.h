@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// How one run of the simulator behaves, as chosen on its command line.
+struct SimulatorOptions
+{
+    QString name = QStringLiteral("RVC-simulator");
+    int replyMs = 2;
+    int stepMs = 150;
+    int position = 1;
+    QList<int> missing;
+    bool silent = false;
+    int noise = 0;
+    bool split = false;
+    QString logFile;
+    std::array<int, 3> version{1, 0, 0};
+};

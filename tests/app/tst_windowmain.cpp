@@ -1,0 +1,296 @@
+#include <FakeSerialPort.h>
+#include <OvalIndicator.h>
+#include <PictureCanvas.h>
+#include <Preferences.h>
+#include <PseudoTerminal.h>
+#include <QtSerialPortService.h>
+#include <RecordingDesktop.h>
+#include <WindowMain.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const QByteArray Connect = QByteArray::fromHex("C1010040");
+const QByteArray Disconnect = QByteArray::fromHex("C1020043");
+
+QWidget *topLevel(const QString &name)
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets)
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+template<class T = QWidget>
+T *child(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QString::fromLatin1(name));
+}
+
+QColor fill(QWidget *window, const char *name)
+{
+    return child<OvalIndicator>(window, name)->fill();
+}
+
+} // namespace
+
+class TestWindowMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void startsInDutchWithNothingSelected();
+    void connectsAndDisconnectsOverPseudoTerminal();
+    void pressWithoutPortShowsMessage();
+    void portThatCannotOpenShowsReason();
+    void pulledAdapterClosesLinkAndAllowsReconnect();
+    void pulledPseudoTerminalClosesLink();
+    void flagsRecaptionOpenWindowsAndWritePreferences();
+    void subWindowsStandBesideTheMainWindow();
+    void closeIsRefusedWhileSubWindowOpen();
+};
+
+void TestWindowMain::startsInDutchWithNothingSelected()
+{
+    QFile::remove(Preferences::filePath());
+    Preferences::save(-1, 3); // a saved English choice does not matter at start
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry>{{"a", "/dev/a"}, {"b", "/dev/b"}}; });
+    QCOMPARE(window.windowTitle(), QStringLiteral("Railvox Turntable Control"));
+    QCOMPARE(window.size(), QSize(320, 598));
+    QCOMPARE(window.shared().Taal, 1);
+    QCOMPARE(window.shared().TekstStart, QStringLiteral("Start"));
+    QCOMPARE(window.shared().TekstStop, QStringLiteral("Stop"));
+    QCOMPARE(window.shared().TekstNoodstop, QStringLiteral("Noodstop"));
+    QCOMPARE(window.shared().BufferUit.BufferUitTeller(), 0);
+    QCOMPARE(window.shared().DraaiRichting, 1);
+    QCOMPARE(child<PictureCanvas>(&window, "CanvasNL")->pictureName(), QStringLiteral("nederlandsevlagH.png"));
+    QCOMPARE(child<PictureCanvas>(&window, "CanvasDE")->pictureName(), QStringLiteral("duitsevlagD.jpg"));
+    QCOMPARE(child<PictureCanvas>(&window, "CanvasUK")->pictureName(), QStringLiteral("engelsevlagD.jpg"));
+    QVERIFY(child(&window, "CanvasFr")->isHidden());
+    QVERIFY(!child(&window, "CanvasFr")->isEnabled());
+    for (const char *hidden : {"PushbInformatie", "PushbCanInstellen", "PushbUpdate"}) {
+        QVERIFY(child(&window, hidden)->isHidden());
+        QVERIFY(!child(&window, hidden)->isEnabled());
+    }
+    QCOMPARE(child<QPushButton>(&window, "PushbRVCBedienen")->text(), QStringLiteral("RVC bedienen"));
+    QCOMPARE(child<QPushButton>(&window, "PushbRVCInstellen")->text(), QStringLiteral("RVC instellen"));
+    QCOMPARE(child<QPushButton>(&window, "PushbRVSTesten")->text(), QStringLiteral("RVC testen"));
+    QCOMPARE(child<QLabel>(&window, "LabelMainTitel3")->text(), QStringLiteral("Versie 1 build 1"));
+    QCOMPARE(child<QPushButton>(&window, "PushBCommAan")->text(), QStringLiteral("Start"));
+    QCOMPARE(fill(&window, "OvalRVC"), QColor(255, 0, 0));
+    QCOMPARE(fill(&window, "OvalComm"), QColor(255, 0, 0));
+    auto *ports = child<QComboBox>(&window, "ComboBSerialPort");
+    QCOMPARE(ports->count(), 2);
+    QCOMPARE(ports->itemText(1), QStringLiteral("b"));
+    QCOMPARE(ports->currentIndex(), -1);
+    // The first firing of the activity timers turns both indicators grey.
+    QTRY_COMPARE(fill(&window, "OvalLedCommOut"), QColor(100, 100, 100));
+    QTRY_COMPARE(fill(&window, "OvalLedCommIn"), QColor(100, 100, 100));
+}
+
+void TestWindowMain::connectsAndDisconnectsOverPseudoTerminal()
+{
+    RecordingDesktop desktop;
+    PseudoTerminal rvc;
+    QVERIFY(rvc.open());
+    WindowMain window({}, [&] { return QList<PortEntry>{{"RVC", rvc.devicePath()}}; });
+    auto *ports = child<QComboBox>(&window, "ComboBSerialPort");
+    auto *button = child<QPushButton>(&window, "PushBCommAan");
+    ports->setCurrentIndex(0);
+
+    QElapsedTimer sincePress;
+    sincePress.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(window.shared().CommOpen);
+    QCOMPARE(fill(&window, "OvalComm"), QColor(0, 255, 0));
+    QVERIFY(!ports->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("Start"));
+
+    QTRY_COMPARE(rvc.received(), Connect);
+    QVERIFY2(sincePress.elapsed() >= 700, "the connect request waits for the start timer");
+    rvc.write(Connect);
+    QTRY_VERIFY(window.shared().RvcOpen);
+    QCOMPARE(button->text(), QStringLiteral("Stop"));
+    QCOMPARE(fill(&window, "OvalRVC"), QColor(0, 255, 0));
+    QCOMPARE(fill(&window, "OvalComm"), QColor(0, 255, 0));
+    QCOMPARE(fill(&window, "OvalLedCommIn"), QColor(255, 0, 0));
+
+    rvc.takeReceived();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(rvc.received(), Disconnect);
+    QVERIFY(window.shared().CommOpen); // open until the RVC answers
+    rvc.write(Disconnect);
+    QTRY_VERIFY(!window.shared().CommOpen);
+    QVERIFY(!window.shared().RvcOpen);
+    QVERIFY(!window.serialPort().isOpen());
+    QCOMPARE(fill(&window, "OvalRVC"), QColor(255, 0, 0));
+    QCOMPARE(fill(&window, "OvalComm"), QColor(255, 0, 0));
+    QVERIFY(ports->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("Start"));
+    QVERIFY(desktop.messages.isEmpty());
+}
+
+void TestWindowMain::pressWithoutPortShowsMessage()
+{
+    RecordingDesktop desktop;
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry>{{"a", "/dev/a"}}; });
+    window.flagClicked(3); // the message stays Dutch in every language
+    QTest::mouseClick(child<QPushButton>(&window, "PushBCommAan"), Qt::LeftButton);
+    QCOMPARE(desktop.messages, QStringList{QStringLiteral("Geen poort gekozen. Kies de juiste com poort!")});
+    QVERIFY(!window.shared().CommOpen);
+}
+
+void TestWindowMain::portThatCannotOpenShowsReason()
+{
+    RecordingDesktop desktop;
+    WindowMain window({}, [] { return QList<PortEntry>{{"gone", "/dev/rvc-config-no-such-port"}}; });
+    child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
+    QTest::mouseClick(child<QPushButton>(&window, "PushBCommAan"), Qt::LeftButton);
+    QCOMPARE(desktop.messages, QStringList{QStringLiteral("De seriele poort kan niet geopend worden.")});
+    QVERIFY(desktop.details.first().contains(QLatin1String("/dev/rvc-config-no-such-port")));
+    QVERIFY(!window.shared().CommOpen);
+    QCOMPARE(fill(&window, "OvalComm"), QColor(255, 0, 0));
+    QVERIFY(child(&window, "ComboBSerialPort")->isEnabled());
+}
+
+void TestWindowMain::pulledAdapterClosesLinkAndAllowsReconnect()
+{
+    auto owned = std::make_unique<FakeSerialPort>();
+    FakeSerialPort *port = owned.get();
+    WindowMain window(std::move(owned), [] { return QList<PortEntry>{{"usb", "/dev/ttyUSB0"}}; });
+    auto *button = child<QPushButton>(&window, "PushBCommAan");
+    child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
+    button->click();
+    port->feed(Connect);
+    QVERIFY(window.shared().RvcOpen);
+
+    emit port->deviceLost();
+    QVERIFY(!window.shared().CommOpen);
+    QVERIFY(!window.shared().RvcOpen);
+    QVERIFY(!port->isOpen());
+    QCOMPARE(fill(&window, "OvalRVC"), QColor(255, 0, 0));
+    QCOMPARE(fill(&window, "OvalComm"), QColor(255, 0, 0));
+    QVERIFY(child(&window, "ComboBSerialPort")->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("Start"));
+
+    child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
+    port->written.clear();
+    button->click();
+    QVERIFY(port->isOpen());
+    QTRY_COMPARE(port->written, QList<QByteArray>{Connect});
+}
+
+void TestWindowMain::pulledPseudoTerminalClosesLink()
+{
+    auto *rvc = new PseudoTerminal(this);
+    QVERIFY(rvc->open());
+    WindowMain window({}, [&] { return QList<PortEntry>{{"RVC", rvc->devicePath()}}; });
+    child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
+    child<QPushButton>(&window, "PushBCommAan")->click();
+    QVERIFY(window.shared().CommOpen);
+    delete rvc; // the device disappears under the open port
+    QTRY_VERIFY(!window.shared().CommOpen);
+    QVERIFY(!window.serialPort().isOpen());
+}
+
+void TestWindowMain::flagsRecaptionOpenWindowsAndWritePreferences()
+{
+    QFile::remove(Preferences::filePath());
+    auto owned = std::make_unique<FakeSerialPort>();
+    FakeSerialPort *port = owned.get();
+    WindowMain window(std::move(owned), [] { return QList<PortEntry>{{"a", "/dev/a"}, {"b", "/dev/b"}}; });
+    window.show();
+    child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(1);
+    child<QPushButton>(&window, "PushBCommAan")->click();
+    port->feed(Connect);
+    QTest::mouseClick(child<QPushButton>(&window, "PushbRVCInstellen"), Qt::LeftButton);
+    QWidget *settings = topLevel(QStringLiteral("WindowRVCInstellen"));
+    QVERIFY(settings);
+    QCOMPARE(settings->windowTitle(), QStringLiteral("RVC Instellen"));
+
+    QTest::mouseClick(child(&window, "CanvasDE"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(window.shared().Taal, 2);
+    QCOMPARE(child<QPushButton>(&window, "PushBCommAan")->text(), QStringLiteral("Stopp"));
+    QCOMPARE(child<QPushButton>(&window, "PushbRVSTesten")->text(), QStringLiteral("RVS pr\u00fcfen"));
+    QCOMPARE(child<PictureCanvas>(&window, "CanvasDE")->pictureName(), QStringLiteral("duitsevlagH.jpg"));
+    QCOMPARE(child<PictureCanvas>(&window, "CanvasNL")->pictureName(), QStringLiteral("nederlandsevlagD.png"));
+    QCOMPARE(settings->windowTitle(), QStringLiteral("RVC Einstellen"));
+
+    QTest::mouseClick(child<QPushButton>(&window, "PushbRVSTesten"), Qt::LeftButton);
+    QWidget *sensorTest = topLevel(QStringLiteral("WindowTestRVS"));
+    QVERIFY(sensorTest);
+    QCOMPARE(sensorTest->windowTitle(), QStringLiteral("RVS Sensor Pr\u00fcfung"));
+
+    QTest::mouseClick(child(&window, "CanvasUK"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(settings->windowTitle(), QStringLiteral("RVC configure"));
+    QCOMPARE(sensorTest->windowTitle(), QStringLiteral("RVS test"));
+    QFile file(Preferences::filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(R"({"Laatste com poort":1,"Taal":3})"));
+
+    settings->close();
+    sensorTest->close();
+}
+
+void TestWindowMain::subWindowsStandBesideTheMainWindow()
+{
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry>{}; });
+    window.move(100, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint mainPos = window.pos();
+
+    window.PushbRVSTesten_Action();
+    QWidget *sensorTest = topLevel(QStringLiteral("WindowTestRVS"));
+    QVERIFY(sensorTest);
+    QCOMPARE(sensorTest->pos(), QPoint(mainPos.x() + 324, mainPos.y()));
+    sensorTest->close();
+
+    window.PushbRVCInstellen_Action();
+    QWidget *settings = topLevel(QStringLiteral("WindowRVCInstellen"));
+    QCOMPARE(settings->x(), mainPos.x() + 324);
+
+    // The operation window takes the first place and the settings window
+    // moves aside; when it closes, the settings window moves back.
+    window.PushbRVCBedienen_Action();
+    QWidget *operation = topLevel(QStringLiteral("WindowBedienen"));
+    QVERIFY(operation);
+    QCOMPARE(operation->pos(), QPoint(mainPos.x() + 324, mainPos.y()));
+    QCOMPARE(settings->x(), mainPos.x() + 328 + operation->width());
+
+    window.PushbRVSTesten_Action();
+    sensorTest = topLevel(QStringLiteral("WindowTestRVS"));
+    QCOMPARE(sensorTest->x(), mainPos.x() + 328 + operation->width());
+    sensorTest->close();
+
+    operation->close();
+    QCOMPARE(settings->x(), mainPos.x() + 324);
+    settings->close();
+}
+
+void TestWindowMain::closeIsRefusedWhileSubWindowOpen()
+{
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry>{}; });
+    window.show();
+    QSignalSpy closed(&window, &WindowMain::closed);
+    window.PushbRVCBedienen_Action();
+    QVERIFY(!child(&window, "PushbRVCBedienen")->isEnabled());
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    topLevel(QStringLiteral("WindowBedienen"))->close();
+    QVERIFY(child(&window, "PushbRVCBedienen")->isEnabled());
+    QVERIFY(window.close());
+    QCOMPARE(closed.count(), 1);
+}
+
+QTEST_MAIN(TestWindowMain)
+#include "tst_windowmain.moc"

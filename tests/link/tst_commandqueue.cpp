@@ -1,0 +1,166 @@
+#include "HexTag.h"
+
+#include <CommandQueue.h>
+#include <Datagram.h>
+#include <Protocol.h>
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray take(CommandQueue &queue)
+{
+    const std::optional<QByteArray> bytes = queue.takeOldest();
+    return bytes ? hexName(*bytes) : QByteArray("nothing");
+}
+
+bool rowIsClear(const CommandQueue &queue, int index)
+{
+    const CommandQueue::Row &row = queue.row(index);
+    return std::all_of(row.begin(), row.begin() + 11, [](int cell) { return cell == 0; });
+}
+
+} // namespace
+
+class TestCommandQueue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eachTakeSendsTheOldest();
+    void laterAppendWaitsBehindOlderRows();
+    void fullQueueRefusesAndKeepsItsRows();
+    void invalidLengthIsConsumedUnwritten_data();
+    void invalidLengthIsConsumedUnwritten();
+    void emptyQueueGivesNothing();
+    void codeOnlyRowGoesOutWithLengthZero();
+    void rowsAboveTheCountAreClear();
+};
+
+void TestCommandQueue::eachTakeSendsTheOldest()
+{
+    CommandQueue queue;
+    QVERIFY(queue.append(Protocol::CmdVersieVragen));
+    QVERIFY(queue.append(Protocol::CmdInstellingenA));
+    QVERIFY(queue.append(Protocol::CmdInstellingenB));
+
+    QCOMPARE(take(queue), QByteArray("C1 14 00 55"));
+    QCOMPARE(queue.BufferUitTeller(), 2);
+    QCOMPARE(take(queue), QByteArray("C1 33 00 72"));
+    QCOMPARE(take(queue), QByteArray("C1 34 00 75"));
+    QVERIFY(queue.isEmpty());
+}
+
+void TestCommandQueue::laterAppendWaitsBehindOlderRows()
+{
+    CommandQueue queue;
+    queue.append(Protocol::CmdStatusVragen);
+    queue.append(Protocol::CmdBrugPoling, {1});
+    queue.append(Protocol::CmdDraaiNaar, {1, 12, 0});
+
+    queue.append(Protocol::CmdStop, {Protocol::StopNormal});
+    QCOMPARE(take(queue), QByteArray("C1 03 00 42"));
+
+    QCOMPARE(queue.BufferUitTeller(), 3);
+    QCOMPARE(queue.row(1)[1], Protocol::CmdBrugPoling);
+    QCOMPARE(queue.row(2)[1], Protocol::CmdDraaiNaar);
+    QCOMPARE(queue.row(3)[1], Protocol::CmdStop);
+    QCOMPARE(queue.row(3)[3], Protocol::StopNormal);
+}
+
+void TestCommandQueue::fullQueueRefusesAndKeepsItsRows()
+{
+    CommandQueue queue;
+    QList<QByteArray> expected;
+    for (int i = 0; i < CommandQueue::Capacity; ++i) {
+        // Lengths 0..8 and then 8 again, each payload distinct.
+        QList<int> payload;
+        for (int k = 0; k < std::min(i, 8); ++k)
+            payload << 10 * i + k;
+        QVERIFY(queue.append(i + 1, std::span<const int>(payload.data(), payload.size())));
+        QByteArray frame = Datagram::frame(i + 1, std::span<const int>(payload.data(), payload.size()));
+        expected << hexName(frame);
+    }
+    QVERIFY(queue.isFull());
+
+    QVERIFY(!queue.append(Protocol::CmdInstellingenB, {1, 2, 3, 4, 5}));
+    QCOMPARE(queue.BufferUitTeller(), CommandQueue::Capacity);
+
+    QList<QByteArray> sent;
+    while (!queue.isEmpty())
+        sent << take(queue);
+    QCOMPARE(sent, expected);
+}
+
+void TestCommandQueue::invalidLengthIsConsumedUnwritten_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("9") << 9;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("200") << 200;
+}
+
+void TestCommandQueue::invalidLengthIsConsumedUnwritten()
+{
+    QFETCH(int, length);
+    CommandQueue queue;
+    CommandQueue::Row row{};
+    row[1] = Protocol::CmdDraaiNaar;
+    row[2] = length;
+    row[3] = 1;
+    QVERIFY(queue.appendRow(row));
+    queue.append(Protocol::CmdVersieVragen);
+
+    const std::optional<QByteArray> bytes = queue.takeOldest();
+    QVERIFY(bytes.has_value());
+    QVERIFY(bytes->isEmpty());
+    QCOMPARE(queue.BufferUitTeller(), 1);
+    QCOMPARE(take(queue), QByteArray("C1 14 00 55"));
+}
+
+void TestCommandQueue::emptyQueueGivesNothing()
+{
+    CommandQueue queue;
+    QVERIFY(!queue.takeOldest().has_value());
+    queue.append(Protocol::CmdVerbinden);
+    queue.takeOldest();
+    QVERIFY(!queue.takeOldest().has_value());
+    QCOMPARE(queue.BufferUitTeller(), 0);
+}
+
+void TestCommandQueue::codeOnlyRowGoesOutWithLengthZero()
+{
+    CommandQueue queue;
+    queue.append(Protocol::CmdInstellingenA, {50, 50, 3, 20, 3, 50, 10, 15});
+    queue.takeOldest();
+
+    // A handler that fills in nothing but the code.
+    CommandQueue::Row row{};
+    row[1] = Protocol::CmdVerbinden;
+    queue.appendRow(row);
+    QCOMPARE(take(queue), QByteArray("C1 01 00 40"));
+
+    queue.append(Protocol::CmdInstellingenA, {50, 50, 3, 20, 3, 50, 10, 15});
+    queue.takeOldest();
+    queue.append(Protocol::CmdVerbinden);
+    QCOMPARE(take(queue), QByteArray("C1 01 00 40"));
+}
+
+void TestCommandQueue::rowsAboveTheCountAreClear()
+{
+    CommandQueue queue;
+    for (int i = 1; i <= CommandQueue::Capacity; ++i)
+        queue.append(i, {i, 2, 3, 4, 5, 6, 7, 8});
+    for (int taken = 1; taken <= CommandQueue::Capacity; ++taken) {
+        queue.takeOldest();
+        QCOMPARE(queue.BufferUitTeller(), CommandQueue::Capacity - taken);
+        QCOMPARE(queue.row(1)[1], taken < CommandQueue::Capacity ? taken + 1 : 0);
+        for (int r = queue.BufferUitTeller() + 1; r < CommandQueue::Rows; ++r)
+            QVERIFY2(rowIsClear(queue, r), qPrintable(QStringLiteral("row %1 after %2 taken").arg(r).arg(taken)));
+        QVERIFY(rowIsClear(queue, 0));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCommandQueue)
+#include "tst_commandqueue.moc"

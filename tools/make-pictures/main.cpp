@@ -1,0 +1,129 @@
+// Draws the pictures the application carries as resources and writes them
+// into the given folder (normally resources/pictures). Runs without a
+// display; the fonts come from fontconfig.
+
+#include "Emblems.h"
+#include "Flags.h"
+#include "HelpPage.h"
+#include "Painting.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Stripes and crosses of a flag this small suffer from compression; the
+// help page is text on a plain ground and keeps well at the usual quality.
+constexpr int FlagQuality = 100;
+constexpr int PageQuality = 90;
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+bool save(const QDir &folder, const QString &name, const QImage &image, int quality = -1)
+{
+    QImageWriter writer(folder.filePath(name));
+    if (quality >= 0)
+        writer.setQuality(quality);
+    // JPEG has no transparency: flatten onto white rather than black.
+    QImage out = image;
+    if (name.endsWith(QLatin1String(".jpg")) && image.hasAlphaChannel()) {
+        out = QImage(image.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter(&out).drawImage(0, 0, image);
+    }
+    if (!writer.write(out)) {
+        err() << "cannot write " << writer.fileName() << ": " << writer.errorString() << Qt::endl;
+        return false;
+    }
+    err() << "wrote " << name << " (" << out.width() << "x" << out.height() << ")" << Qt::endl;
+    return true;
+}
+
+// The first of a few plain sans-serif families that is installed; the help
+// page and the logo are laid out for metrics like these.
+QString pickFont()
+{
+    const QStringList wanted{QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                             QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
+    for (const QString &family : wanted) {
+        // The database lists families with their foundry ("Nimbus Sans [urw]");
+        // asking for the plain name and seeing what is matched avoids that.
+        const QString matched = QFontInfo(QFont(family)).family();
+        if (matched == family || matched.startsWith(family + QLatin1String(" [")))
+            return matched;
+    }
+    return QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err() << "usage: make-pictures <output folder>" << Qt::endl;
+        return 2;
+    }
+    const QDir folder(args.at(1));
+    if (!folder.exists()) {
+        err() << "no such folder: " << args.at(1) << Qt::endl;
+        return 2;
+    }
+    const QString family = pickFont();
+    if (family.isEmpty()) {
+        err() << "no usable font installed (Debian: fonts-urw-base35 or fonts-dejavu-core)" << Qt::endl;
+        return 1;
+    }
+    err() << "font: " << family << Qt::endl;
+
+    struct Flag
+    {
+        const char *stem;
+        const char *suffix;
+        QImage image;
+    };
+    const Flag flags[] = {
+        {"nederlandsevlag", ".png", Flags::dutch()},
+        {"duitsevlag", ".jpg", Flags::german()},
+        {"engelsevlag", ".jpg", Flags::english()},
+        {"fransevlag", ".png", Flags::french()},
+    };
+
+    bool ok = true;
+    for (const Flag &flag : flags) {
+        const QString stem = QString::fromLatin1(flag.stem);
+        const QString suffix = QString::fromLatin1(flag.suffix);
+        ok &= save(folder, stem + QLatin1Char('H') + suffix, flag.image, FlagQuality);
+        ok &= save(folder, stem + QLatin1Char('D') + suffix, dimmed(flag.image), FlagQuality);
+    }
+
+    ok &= save(folder, QStringLiteral("Icoon RVC Config klein.png"), Emblems::icon(66, 69));
+    ok &= save(folder, QStringLiteral("rvc-config.png"), Emblems::icon(256, 256));
+    ok &= save(folder, QStringLiteral("Bedrijfslogo.png"), Emblems::logo(150, 30, family));
+
+    int bottom = 0;
+    const QImage page = HelpPage::render(family, bottom);
+    if (bottom <= HelpPage::Height - 4) {
+        ok &= save(folder, QStringLiteral("Help1.jpg"), page, PageQuality);
+    } else {
+        err() << "the help text needs " << bottom << " of " << HelpPage::Height << " rows" << Qt::endl;
+        page.save(QDir::temp().filePath(QStringLiteral("Help1-overflow.png")));
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}

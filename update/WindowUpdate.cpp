@@ -1,0 +1,87 @@
+#include "WindowUpdate.h"
+
+#include <Colours.h>
+#include <DesktopServices.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+QFrame *shape(QWidget *parent, const char *name, const QString &meaning, const QColor &fill, int radius)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setAccessibleName(meaning);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border-radius: %3px; }")
+                             .arg(QLatin1String(name), fill.name())
+                             .arg(radius));
+    return frame;
+}
+
+QFont boldArial()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+WindowUpdate::WindowUpdate(QWidget *parent)
+    : SubWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Untitled"));
+    resize(448, 598);
+
+    shape(this, "RectBalk", QStringLiteral("Title bar"), Colours::Blue, 0)->setGeometry(2, 2, 444, 28);
+    shape(this, "RoundRectangle1", QStringLiteral("Panel"), Colours::PanelGrey, 16)->setGeometry(2, 31, 444, 565);
+
+    auto *label = new QLabel(QStringLiteral("Versie RVC"), this);
+    label->setObjectName(QStringLiteral("LblVersieRVC"));
+    label->setFont(boldArial());
+    label->setGeometry(14, 52, 156, 22);
+
+    auto *version = new QLineEdit(this);
+    version->setObjectName(QStringLiteral("TextFVersieRVC"));
+    version->setReadOnly(true);
+    version->setFont(boldArial());
+    version->setAccessibleName(label->text());
+    version->setGeometry(176, 52, 258, 22);
+    label->setBuddy(version);
+
+    auto *browse = new QPushButton(QStringLiteral("Browse for hex-file"), this);
+    browse->setObjectName(QStringLiteral("PushBBrowseFile"));
+    browse->setGeometry(14, 90, 156, 20);
+    connect(browse, &QPushButton::clicked, this, &WindowUpdate::PushBBrowseFile_Action);
+
+    auto *button1 = new QPushButton(QStringLiteral("Button"), this);
+    button1->setObjectName(QStringLiteral("PushButton1"));
+    button1->setGeometry(14, 120, 156, 20);
+
+    listbox1_ = new QListWidget(this);
+    listbox1_->setObjectName(QStringLiteral("Listbox1"));
+    listbox1_->setAccessibleName(QStringLiteral("Report"));
+    listbox1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listbox1_->setGeometry(176, 90, 258, 305);
+
+    auto *progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("ProgressBar1"));
+    progress->setAccessibleName(QStringLiteral("Progress"));
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->setGeometry(176, 405, 258, 20);
+}
+
+void WindowUpdate::PushBBrowseFile_Action()
+{
+    DesktopServices &desktop = DesktopServices::instance();
+    const BrowseOutcome outcome = session_.browse(desktop.chooseFileToOpen(this, FileFilter));
+    if (!outcome.message.isEmpty())
+        desktop.showMessage(this, outcome.message, outcome.detail);
+    listbox1_->addItems(outcome.rows);
+}
