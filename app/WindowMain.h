@@ -3,6 +3,7 @@
 #include <MainWindowAccess.h>
 #include <PortList.h>
 #include <ReplyEffects.h>
+#include <SerialPortService.h>
 #include <SharedState.h>
 #include <WindowRegistry.h>
 
@@ -17,7 +18,6 @@ class PictureCanvas;
 class PortSelector;
 class QLabel;
 class QPushButton;
-class SerialPortService;
 
 // The first and central window: owns the shared state, the serial port, the
 // link timers and the command queue, and opens the other windows.

@@ -16,7 +16,7 @@ CanvasDraaiSchijf::CanvasDraaiSchijf(Source source, QWidget *parent)
 
 void CanvasDraaiSchijf::CanvasDraaiSchijf_Paint(QPainter &g)
 {
-    DiscPainter::paint(g, size(), source_ ? source_() : DiscView{});
+    DiscPainter::paint(g, size(), source_ ? source_() : DiscView {});
 }
 
 void CanvasDraaiSchijf::paintEvent(QPaintEvent *)

@@ -5,6 +5,9 @@ ColourField::ColourField(const QString &text, QWidget *parent)
 {
     setReadOnly(true);
     setAlignment(Qt::AlignCenter);
+    // A text wider than the field shows its beginning, not its end.
+    connect(this, &QLineEdit::textChanged, this, [this] { setCursorPosition(0); });
+    setCursorPosition(0);
     setBackground(background_);
 }
 

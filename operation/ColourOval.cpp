@@ -5,8 +5,7 @@
 ColourOval::ColourOval(const QColor &fill, QWidget *parent)
     : QWidget(parent)
     , fill_(fill)
-{
-}
+{ }
 
 void ColourOval::setFill(const QColor &fill)
 {

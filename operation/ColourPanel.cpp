@@ -6,8 +6,7 @@ ColourPanel::ColourPanel(const QColor &fill, int cornerSize, QWidget *parent)
     : QWidget(parent)
     , fill_(fill)
     , cornerSize_(cornerSize)
-{
-}
+{ }
 
 void ColourPanel::setFill(const QColor &fill)
 {

@@ -7,8 +7,8 @@
 
 namespace {
 
-const QColor DeckBrown{51, 0, 0};
-const QColor CabinGreen{0, 102, 0};
+const QColor DeckBrown {51, 0, 0};
+const QColor CabinGreen {0, 102, 0};
 
 void line(QPainter &p, const QColor &colour, int width, int x1, int y1, int x2, int y2)
 {

@@ -14,9 +14,9 @@ class QPainter;
 class DiscPainter
 {
 public:
-    static constexpr QSize CanvasSize{310, 310};
-    static constexpr QSize BridgeSize{150, 50};
-    static constexpr QPointF Centre{154.0, 155.0};
+    static constexpr QSize CanvasSize {310, 310};
+    static constexpr QSize BridgeSize {150, 50};
+    static constexpr QPointF Centre {154.0, 155.0};
 
     // The whole view into g, whose surface is size big.
     static void paint(QPainter &g, QSize size, const DiscView &view);

@@ -11,7 +11,7 @@ public:
 
     struct Press
     {
-        bool sendStop = false;    // CmdStop with payload 1
+        bool sendStop = false; // CmdStop with payload 1
         bool sendRelease = false; // CmdNoodstopOpheffen
         Caption caption = Caption::Unchanged;
     };

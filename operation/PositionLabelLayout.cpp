@@ -19,7 +19,7 @@ constexpr std::array<QPoint, 48> Corners{{
 }};
 // clang-format on
 
-const QColor Lighter{128, 128, 128};
+const QColor Lighter {128, 128, 128};
 
 } // namespace
 

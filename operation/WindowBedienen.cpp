@@ -20,23 +20,18 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include <span>
-
 int WindowBedienen::VorigHuidig = 0;
 int WindowBedienen::VorigDoel = 0;
 
 namespace {
 
-const QColor StatusAfterStart{204, 153, 0};
-const QColor PolarityUnknown{153, 153, 153};
-const QColor RelayPanel{153, 153, 153};
+const QColor StatusAfterStart {204, 153, 0};
+const QColor PolarityUnknown {153, 153, 153};
+const QColor RelayPanel {153, 153, 153};
 const QColor DirectionSelected = Colours::Yellow;
 const QColor DirectionNotSelected = Colours::IndicatorGrey;
 
 constexpr int CornerSize = 16;
-// Left edge of the settings window, relative to the main window, once this
-// window has made room.
-constexpr int SettingsWindowOffset = 324;
 
 QFont arialBlack(int pointSize)
 {
@@ -109,6 +104,7 @@ WindowBedienen::WindowBedienen(MainWindowAccess &main)
     , shared_(main.shared())
 {
     setObjectName(QStringLiteral("WindowBedienen"));
+    setObjectName(QStringLiteral("WindowBedienen"));
     setWindowTitle(QStringLiteral("RVC Bedienen"));
     setFixedSize(Width, Height);
     buildControls();
@@ -130,7 +126,7 @@ void WindowBedienen::buildControls()
 
     canvas_ = new CanvasDraaiSchijf(
         [this] {
-            return DiscView{shared_.DraaiPositieHuidig, shared_.BrugPoling, RoundRectangle1->fill()};
+            return DiscView {shared_.DraaiPositieHuidig, shared_.BrugPoling, RoundRectangle1->fill()};
         },
         RoundRectangle1);
     canvas_->move(67, 2);
@@ -161,7 +157,8 @@ void WindowBedienen::buildControls()
     TextFStatus = field(lower, "TextFStatus", QStringLiteral("Stop"), QRect(20, 88, 80, 22), statusFont());
     TextFStatus->setTextColour(Colours::White);
     TextFStatus->setBackground(Colours::Red);
-    TextFBrugPoling = field(lower, "TextFBrugPoling", QStringLiteral("BrugPoling"), QRect(20, 118, 80, 22), statusFont());
+    TextFBrugPoling
+        = field(lower, "TextFBrugPoling", QStringLiteral("BrugPoling"), QRect(20, 118, 80, 22), statusFont());
     TextFBrugPoling->setTextColour(Colours::White);
     TextFBrugPoling->setBackground(PolarityUnknown);
 
@@ -260,10 +257,8 @@ void WindowBedienen::Event_Close()
     main_.setNavigationButtonEnabled(MainWindowAccess::NavigationButton::Bedienen, true);
     main_.setCloseButtonEnabled(true);
     shared_.SchermBedienen = false;
-    if (shared_.SchermInstellenRVC && moveSettingsWindowLeft) {
-        const QWidget *mainWindow = main_.widget();
-        moveSettingsWindowLeft((mainWindow ? mainWindow->x() : 0) + SettingsWindowOffset);
-    }
+    // The main window, told by closed(), moves the settings window into the
+    // place this one leaves: it alone knows both windows.
 }
 
 void WindowBedienen::Taal()
@@ -272,8 +267,8 @@ void WindowBedienen::Taal()
     if (!Captions::apply(Captions::Window::Bedienen, this, taal))
         return;
     TekstNoodstop = Captions::text(Captions::Window::Bedienen, "TekstNoodstop", taal).value_or(QString());
-    TekstOpheffenNoodstop =
-        Captions::text(Captions::Window::Bedienen, "TekstOpheffenNoodstop", taal).value_or(QString());
+    TekstOpheffenNoodstop
+        = Captions::text(Captions::Window::Bedienen, "TekstOpheffenNoodstop", taal).value_or(QString());
     // Whatever is pending, the button shows the stop text of the new language.
     BtnNoodstop->setText(TekstNoodstop);
     refreshAccessibleNames();
@@ -312,6 +307,16 @@ void WindowBedienen::setDirectionOvals(const QColor &links, const QColor &rechts
 {
     OvalLinks->setFill(links);
     OvalRechts->setFill(rechts);
+}
+
+QColor WindowBedienen::ovalLinksFill() const
+{
+    return OvalLinks->fill();
+}
+
+QColor WindowBedienen::ovalRechtsFill() const
+{
+    return OvalRechts->fill();
 }
 
 void WindowBedienen::setTargetText(const QString &text)

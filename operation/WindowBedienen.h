@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class CanvasDraaiSchijf;
@@ -48,14 +47,11 @@ public:
 
     // Written by the sensor test's start.
     void setDirectionOvals(const QColor &links, const QColor &rechts);
+    QColor ovalLinksFill() const;
+    QColor ovalRechtsFill() const;
     void setTargetText(const QString &text);
     void setPositionLabelColour(int n, const QColor &colour);
     QColor positionLabelColour(int n) const;
-
-    // Closing this window frees the place right of the main window; the
-    // owner moves the settings window there (its left edge to the value
-    // given) when that window is open.
-    std::function<void(int left)> moveSettingsWindowLeft;
 
     QString tekstNoodstop() const { return TekstNoodstop; }
     QString tekstOpheffenNoodstop() const { return TekstOpheffenNoodstop; }
@@ -99,7 +95,7 @@ private:
     ColourPanel *RectBalk = nullptr;
     ColourPanel *RoundRectangle1 = nullptr;
     CanvasDraaiSchijf *canvas_ = nullptr;
-    std::array<QLabel *, 48> Label5{};
+    std::array<QLabel *, 48> Label5 {};
     ColourPanel *RoundRectangle2 = nullptr;
     QLabel *LabelHuidig = nullptr;
     ColourField *TextFHuidig = nullptr;

@@ -135,7 +135,7 @@ void WindowTestRVS::PushStartTesten_Action()
     state.DraaiRichting = Protocol::DirectionRight;
     // Reaching the operation window opens it first when it is closed.
     WindowBedienen &operation = main_.windows().reach<WindowBedienen>();
-    operation.showDirection(Protocol::DirectionRight);
+    operation.setDirectionOvals(Colours::IndicatorGrey, Colours::Yellow);
 
     state.DraaiPositieDoel = SensorBoard::testTarget(state.DraaiPositieHuidig);
     operation.setTargetText(QString::number(state.DraaiPositieDoel));

@@ -8,8 +8,7 @@ FilledShape::FilledShape(const QColor &fill, int cornerSize, QWidget *parent)
     : QWidget(parent)
     , fill_(fill)
     , cornerSize_(cornerSize)
-{
-}
+{ }
 
 void FilledShape::paintEvent(QPaintEvent *)
 {

@@ -27,30 +27,27 @@ constexpr std::array<ParameterInfo, ParameterCount> Table{{
 }};
 // clang-format on
 
-template<size_t N>
-std::array<int, N> encodeBlock(Block block, const std::array<int, N> &values)
+template<size_t N> std::array<int, N> encodeBlock(Block block, const std::array<int, N> &values)
 {
-    std::array<int, N> bytes{};
+    std::array<int, N> bytes {};
     const auto params = parameters(block);
     for (size_t i = 0; i < N; ++i)
         bytes[i] = wireByte(params[i].id, values[i]);
     return bytes;
 }
 
-template<size_t N>
-std::array<int, N> decodeBlock(Block block, const std::array<int, N> &bytes)
+template<size_t N> std::array<int, N> decodeBlock(Block block, const std::array<int, N> &bytes)
 {
-    std::array<int, N> values{};
+    std::array<int, N> values {};
     const auto params = parameters(block);
     for (size_t i = 0; i < N; ++i)
         values[i] = valueOfWireByte(params[i].id, bytes[i]);
     return values;
 }
 
-template<size_t N>
-std::array<int, N> initialValues(Block block)
+template<size_t N> std::array<int, N> initialValues(Block block)
 {
-    std::array<int, N> values{};
+    std::array<int, N> values {};
     const auto params = parameters(block);
     for (size_t i = 0; i < N; ++i)
         values[i] = params[i].initial;
@@ -84,8 +81,7 @@ QString displayText(DisplayKind kind, int value)
         // Built by hand: the separator is a point in every locale.
         const QString sign = value < 0 ? QStringLiteral("-") : QString();
         const int tenths = std::abs(value);
-        return sign + QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10)
-               + QLatin1Char('s');
+        return sign + QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10) + QLatin1Char('s');
     }
     case DisplayKind::Count:
         return QString::number(value);

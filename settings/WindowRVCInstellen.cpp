@@ -44,19 +44,18 @@ constexpr int ButtonTextSize = 11;
 
 // The screen shows AfremPositie above CorrectieEind; on the wire it is the
 // other way round.
-constexpr std::array<Parameter, SettingsCatalogue::BlockASize> BlockAScreenOrder{
-    Parameter::SnelheidMinimum, Parameter::SnelheidMaximum, Parameter::AfremOptrek,
-    Parameter::AfremPositie,    Parameter::CorrectieEind,   Parameter::KickstartSnelheid,
-    Parameter::KickstartDuur,   Parameter::PWM,
+constexpr std::array<Parameter, SettingsCatalogue::BlockASize> BlockAScreenOrder {
+    Parameter::SnelheidMinimum, Parameter::SnelheidMaximum,   Parameter::AfremOptrek,   Parameter::AfremPositie,
+    Parameter::CorrectieEind,   Parameter::KickstartSnelheid, Parameter::KickstartDuur, Parameter::PWM,
 };
-constexpr std::array<Parameter, SettingsCatalogue::BlockBSize> BlockBScreenOrder{
-    Parameter::VertragingStart, Parameter::VertragingBel, Parameter::VertragingSensor,
+constexpr std::array<Parameter, SettingsCatalogue::BlockBSize> BlockBScreenOrder {
+    Parameter::VertragingStart, Parameter::VertragingBel,    Parameter::VertragingSensor,
     Parameter::VertragingEind,  Parameter::VertragingPWMUit,
 };
 
 // The texts the window is created with, before the first language step; by
 // parameter, in block and byte order.
-constexpr std::array<const char *, SettingsCatalogue::ParameterCount> InitialLabels{
+constexpr std::array<const char *, SettingsCatalogue::ParameterCount> InitialLabels {
     "Minimum snelheid",
     "Maximum snelheid",
     "Optrek / afrem vertraging",
@@ -90,6 +89,7 @@ WindowRVCInstellen::WindowRVCInstellen(MainWindowAccess &main)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ContentWidth, ContentHeight);
+    setObjectName(QStringLiteral("WindowRVCInstellen"));
     setWindowTitle(QStringLiteral("Instellen van de RVC"));
 
     auto *bar = new FilledShape(Colours::Blue, 0, this);
@@ -132,8 +132,10 @@ void WindowRVCInstellen::buildVersionGroup(QWidget *group)
     versionField_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     versionField_->setGeometry(fieldLeft, RowTop, VersionFieldWidth, RowHeight);
 
+    // The design's text size counts logical pixels; a point size would
+    // outgrow the 192-pixel buttons on most screens.
     QFont buttonFont = boldFont(QApplication::font());
-    buttonFont.setPointSize(ButtonTextSize);
+    buttonFont.setPixelSize(ButtonTextSize);
     const int buttonTop = VersionGroupHeight - RowTop - ButtonHeight - 2;
     const int buttonMargin = (GroupWidth - 2 * ButtonWidth) / 3;
 
@@ -302,7 +304,7 @@ void WindowRVCInstellen::BtnBewaarInstellingen_Action()
 
 SettingsCatalogue::BlockA WindowRVCInstellen::valuesA() const
 {
-    SettingsCatalogue::BlockA values{};
+    SettingsCatalogue::BlockA values {};
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = rows_[i].slider->value();
     return values;
@@ -310,7 +312,7 @@ SettingsCatalogue::BlockA WindowRVCInstellen::valuesA() const
 
 SettingsCatalogue::BlockB WindowRVCInstellen::valuesB() const
 {
-    SettingsCatalogue::BlockB values{};
+    SettingsCatalogue::BlockB values {};
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = rows_[SettingsCatalogue::BlockASize + i].slider->value();
     return values;

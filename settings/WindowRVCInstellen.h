@@ -68,7 +68,7 @@ private:
 
     MainWindowAccess &main_;
     // Indexed by parameter, i.e. in block and byte order.
-    std::array<Row, SettingsCatalogue::ParameterCount> rows_{};
+    std::array<Row, SettingsCatalogue::ParameterCount> rows_ {};
     QLabel *versionLabel_ = nullptr;
     QLineEdit *versionField_ = nullptr;
     QPushButton *fetchButton_ = nullptr;

@@ -48,7 +48,7 @@ bool PtyDevice::open(QString *error)
         return fail("open slave");
     // Raw and without echo, or the line discipline would bounce the other
     // program's datagrams back to it and rewrite bytes such as CR.
-    termios raw{};
+    termios raw {};
     if (::tcgetattr(slaveKeeper_, &raw) != 0)
         return fail("tcgetattr");
     ::cfmakeraw(&raw);

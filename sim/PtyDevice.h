@@ -25,7 +25,6 @@ public:
     void setSplitWrites(bool split) { split_ = split; }
     // Queued behind everything not yet written.
     void send(const QByteArray &bytes);
-    qsizetype unwrittenBytes() const { return unwritten_.size(); }
 
 signals:
     void received(const QByteArray &bytes);

@@ -15,8 +15,7 @@ constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 QuitOnSignal::QuitOnSignal(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QuitOnSignal::~QuitOnSignal()
 {
@@ -43,7 +42,9 @@ bool QuitOnSignal::install(QString *error)
     notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitOnSignal::readPipe);
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = &QuitOnSignal::handle;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -67,8 +68,8 @@ void QuitOnSignal::handle(int signalNumber)
 
 void QuitOnSignal::readPipe()
 {
-    unsigned char byte = 0;
-    while (::read(readEnd_, &byte, 1) == 1)
-        emit signalled(byte);
+    // Drained so the notifier does not fire again while the loop winds down.
+    unsigned char bytes[16];
+    while (::read(readEnd_, bytes, sizeof bytes) > 0) { }
     QCoreApplication::quit();
 }

@@ -16,9 +16,6 @@ public:
 
     bool install(QString *error);
 
-signals:
-    void signalled(int signalNumber);
-
 private:
     static void handle(int signalNumber);
     void readPipe();

@@ -23,8 +23,6 @@ public:
     // log may be null; when given it must be open for writing.
     Simulator(const SimulatorOptions &options, PtyDevice &port, QIODevice *log, QObject *parent = nullptr);
 
-    const TurntableModel &model() const { return model_; }
-
 private:
     void receiveBytes(const QByteArray &bytes);
     void handleDatagram();

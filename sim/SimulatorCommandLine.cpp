@@ -15,62 +15,62 @@ constexpr int MaxVersionNumber = 127;
 struct Parser
 {
     QCommandLineParser parser;
-    QCommandLineOption help = parser.addHelpOption();
-    QCommandLineOption name{QStringLiteral("name"),
-                            QStringLiteral("Name of the virtual port (default: RVC-simulator)."),
-                            QStringLiteral("name"), QStringLiteral("RVC-simulator")};
-    QCommandLineOption replyMs{QStringLiteral("reply-ms"),
-                               QStringLiteral("Delay before each answer, 0..60000 ms (default: 2)."),
-                               QStringLiteral("ms"), QStringLiteral("2")};
-    QCommandLineOption stepMs{QStringLiteral("step-ms"),
-                              QStringLiteral("Time the bridge takes from one position to the next, "
-                                             "1..60000 ms (default: 150)."),
-                              QStringLiteral("ms"), QStringLiteral("150")};
-    QCommandLineOption position{QStringLiteral("position"),
-                                QStringLiteral("Position of the bridge at start, 1..48 (default: 1)."),
-                                QStringLiteral("position"), QStringLiteral("1")};
-    QCommandLineOption missing{
+    QCommandLineOption help {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and end.")};
+    QCommandLineOption name {QStringLiteral("name"),
+                             QStringLiteral("Name of the virtual port (default: RVC-simulator)."),
+                             QStringLiteral("name"), QStringLiteral("RVC-simulator")};
+    QCommandLineOption replyMs {QStringLiteral("reply-ms"),
+                                QStringLiteral("Delay before each answer, 0..60000 ms (default: 2)."),
+                                QStringLiteral("ms"), QStringLiteral("2")};
+    QCommandLineOption stepMs {QStringLiteral("step-ms"),
+                               QStringLiteral("Time the bridge takes from one position to the next, "
+                                              "1..60000 ms (default: 150)."),
+                               QStringLiteral("ms"), QStringLiteral("150")};
+    QCommandLineOption position {QStringLiteral("position"),
+                                 QStringLiteral("Position of the bridge at start, 1..48 (default: 1)."),
+                                 QStringLiteral("position"), QStringLiteral("1")};
+    QCommandLineOption missing {
         QStringLiteral("missing"),
         QStringLiteral("Comma-separated positions (1..48) whose sensor is dead. The bridge passes them "
                        "without a report, and a normal stop goes on to the next position with a working "
                        "sensor. A dead target still ends the turn there with the report 10 [0, target]; "
                        "an emergency stop reports the position where the bridge stands, dead or not."),
         QStringLiteral("list")};
-    QCommandLineOption silent{QStringLiteral("silent"),
-                              QStringLiteral("Receive (and log) datagrams, but never answer or report.")};
-    QCommandLineOption noise{QStringLiteral("noise"),
-                             QStringLiteral("Send n random bytes, never 0xC1, before every datagram, "
-                                            "0..1000 (default: 0)."),
-                             QStringLiteral("n"), QStringLiteral("0")};
-    QCommandLineOption split{QStringLiteral("split"),
-                             QStringLiteral("Write one byte per write call, each on its own pass of the "
-                                            "event loop.")};
-    QCommandLineOption log{QStringLiteral("log"),
-                           QStringLiteral("Write every valid datagram received to <file> (replacing it), "
-                                          "one a line as upper-case hex bytes, e.g. C1 14 00 55."),
-                           QStringLiteral("file")};
-    QCommandLineOption version{QStringLiteral("version"),
-                               QStringLiteral("Firmware version answered to code 20: three numbers 0..127 "
-                                              "(default: 1,0,0)."),
-                               QStringLiteral("a,b,c"), QStringLiteral("1,0,0")};
+    QCommandLineOption silent {QStringLiteral("silent"),
+                               QStringLiteral("Receive (and log) datagrams, but never answer or report.")};
+    QCommandLineOption noise {QStringLiteral("noise"),
+                              QStringLiteral("Send n random bytes, never 0xC1, before every datagram, "
+                                             "0..1000 (default: 0)."),
+                              QStringLiteral("n"), QStringLiteral("0")};
+    QCommandLineOption split {QStringLiteral("split"),
+                              QStringLiteral("Write one byte per write call, each on its own pass of the "
+                                             "event loop.")};
+    QCommandLineOption log {QStringLiteral("log"),
+                            QStringLiteral("Write every valid datagram received to <file> (replacing it), "
+                                           "one a line as upper-case hex bytes, e.g. C1 14 00 55."),
+                            QStringLiteral("file")};
+    QCommandLineOption version {QStringLiteral("version"),
+                                QStringLiteral("Firmware version answered to code 20: three numbers 0..127 "
+                                               "(default: 1,0,0)."),
+                                QStringLiteral("a,b,c"), QStringLiteral("1,0,0")};
 
     Parser()
     {
-        parser.setApplicationDescription(QStringLiteral(
-            "Stands in for the turntable controller on a pseudo-terminal.\n"
-            "Prints the terminal's device path as the first line on standard output and registers it\n"
-            "as the virtual port <name> in <runtime folder>/rvc-config/ports until it ends (SIGINT,\n"
-            "SIGTERM or SIGHUP). Every valid datagram is answered with a datagram of the same code\n"
-            "after --reply-ms. A turn (5 [direction, target, 0]) moves the bridge one position every\n"
-            "--step-ms, right (1) counting up and left (2) counting down, wrapping between 48 and 1,\n"
-            "and reports 10 [direction, position] at each position and 10 [0, target] at the target;\n"
-            "a target outside 1..48 or an unknown direction is answered but not carried out.\n"
-            "An emergency stop (8 [1]) halts the bridge at once and reports 10 [3, position]; turns\n"
-            "are then answered but not carried out until 7 arrives. A normal stop (8 [2]) halts the\n"
-            "bridge at the next position it reaches and reports 10 [0, position]; while the bridge\n"
-            "stands it is only answered. 51 and 52 with a whole block (8 or 5 bytes) store it;\n"
-            "with any other length they answer the stored block."));
-        parser.addOptions({name, replyMs, stepMs, position, missing, silent, noise, split, log, version});
+        parser.setApplicationDescription(
+            QStringLiteral("Stands in for the turntable controller on a pseudo-terminal.\n"
+                           "Prints the terminal's device path as the first line on standard output and registers it\n"
+                           "as the virtual port <name> in <runtime folder>/rvc-config/ports until it ends (SIGINT,\n"
+                           "SIGTERM or SIGHUP). Every valid datagram is answered with a datagram of the same code\n"
+                           "after --reply-ms. A turn (5 [direction, target, 0]) moves the bridge one position every\n"
+                           "--step-ms, right (1) counting up and left (2) counting down, wrapping between 48 and 1,\n"
+                           "and reports 10 [direction, position] at each position and 10 [0, target] at the target;\n"
+                           "a target outside 1..48 or an unknown direction is answered but not carried out.\n"
+                           "An emergency stop (8 [1]) halts the bridge at once and reports 10 [3, position]; turns\n"
+                           "are then answered but not carried out until 7 arrives. A normal stop (8 [2]) halts the\n"
+                           "bridge at the next position it reaches and reports 10 [0, position]; while the bridge\n"
+                           "stands it is only answered. 51 and 52 with a whole block (8 or 5 bytes) store it;\n"
+                           "with any other length they answer the stored block."));
+        parser.addOptions({help, name, replyMs, stepMs, position, missing, silent, noise, split, log, version});
     }
 };
 

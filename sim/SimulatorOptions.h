@@ -17,5 +17,5 @@ struct SimulatorOptions
     int noise = 0;
     bool split = false;
     QString logFile;
-    std::array<int, 3> version{1, 0, 0};
+    std::array<int, 3> version {1, 0, 0};
 };

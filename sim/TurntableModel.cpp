@@ -7,8 +7,7 @@ TurntableModel::TurntableModel(const Setup &setup)
     , target_(setup.position)
     , deadSensors_(setup.deadSensors)
     , version_(setup.version)
-{
-}
+{ }
 
 int TurntableModel::motorStatus() const
 {
@@ -60,7 +59,7 @@ TurntableModel::Outputs TurntableModel::receive(int code, const QList<int> &payl
 
 TurntableModel::Outputs TurntableModel::turn(const QList<int> &payload)
 {
-    Outputs out{{Protocol::CmdDraaiNaar, {}}};
+    Outputs out {{Protocol::CmdDraaiNaar, {}}};
     if (emergency_ || payload.size() < 2)
         return out;
     const int direction = payload.at(0);
@@ -82,7 +81,7 @@ TurntableModel::Outputs TurntableModel::turn(const QList<int> &payload)
 
 TurntableModel::Outputs TurntableModel::stop(const QList<int> &payload)
 {
-    Outputs out{{Protocol::CmdStop, {}}};
+    Outputs out {{Protocol::CmdStop, {}}};
     const int kind = payload.value(0, 0);
     if (kind == Protocol::StopEmergency) {
         turning_ = false;

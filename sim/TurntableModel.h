@@ -26,7 +26,7 @@ public:
         int position = 1;
         // Positions whose sensor is dead.
         QSet<int> deadSensors;
-        std::array<int, 3> version{1, 0, 0};
+        std::array<int, 3> version {1, 0, 0};
     };
 
     static constexpr int BlockASize = 8;
@@ -67,8 +67,8 @@ private:
     bool stopRequested_ = false;
     bool emergency_ = false;
     int polarity_ = 0;
-    QList<int> blockA_{50, 50, 3, 20, 3, 50, 10, 15};
-    QList<int> blockB_{0, 0, 127, 50, 50};
+    QList<int> blockA_ {50, 50, 3, 20, 3, 50, 10, 15};
+    QList<int> blockB_ {0, 0, 127, 50, 50};
     QSet<int> deadSensors_;
-    std::array<int, 3> version_{1, 0, 0};
+    std::array<int, 3> version_ {1, 0, 0};
 };

@@ -4,8 +4,7 @@ namespace HexFileName {
 
 bool isAccepted(const QString &fileName)
 {
-    return fileName.startsWith(u"RVC", Qt::CaseInsensitive)
-        && fileName.endsWith(u"hex", Qt::CaseInsensitive);
+    return fileName.startsWith(u"RVC", Qt::CaseInsensitive) && fileName.endsWith(u"hex", Qt::CaseInsensitive);
 }
 
 } // namespace HexFileName

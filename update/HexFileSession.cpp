@@ -18,7 +18,7 @@ bool load(const QString &path, HexLines &lines, QString &error)
         error = file.errorString();
         return false;
     }
-    lines.reserveBytes(file.size());
+    lines.reserveForFile(file.size());
     MacRomanLineReader reader(file);
     while (const auto line = reader.nextRawLine())
         lines.append(*line);

@@ -12,12 +12,23 @@
 class HexLines
 {
 public:
-    void reserveBytes(qsizetype bytes) { bytes_.reserve(bytes); }
-    void append(QByteArrayView line);
+    // Prepares for a file of the given size, so that loading it neither
+    // moves the lines nor their ends.
+    void reserveForFile(qsizetype fileSize);
+
+    void append(QByteArrayView line)
+    {
+        bytes_.append(line.data(), line.size());
+        ends_.push_back(bytes_.size());
+    }
 
     qsizetype count() const { return qsizetype(ends_.size()); }
     // Line k, 1 <= k <= count().
-    QByteArrayView raw(qsizetype k) const;
+    QByteArrayView raw(qsizetype k) const
+    {
+        const qsizetype begin = k == 1 ? 0 : ends_[k - 2];
+        return QByteArrayView(bytes_.constData() + begin, ends_[k - 1] - begin);
+    }
     QString text(qsizetype k) const;
 
 private:

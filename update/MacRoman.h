@@ -10,4 +10,4 @@
 namespace MacRoman {
 QChar toUnicode(uchar byte);
 QString decode(QByteArrayView bytes);
-}
+} // namespace MacRoman

@@ -4,11 +4,44 @@
 
 #include <QIODevice>
 
+#include <cstring>
+
+namespace {
+
+bool isTerminator(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The first CR or LF in [p, end), or end. Eight bytes are tested at once for
+// a byte below 14, the range that holds both terminators; only a word with
+// such a byte is looked at byte by byte.
+const char *findTerminator(const char *p, const char *end)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highBits = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if ((word - ones * 14) & ~word & highBits) {
+            for (int i = 0; i < 8; ++i) {
+                if (isTerminator(p[i]))
+                    return p + i;
+            }
+        }
+        p += 8;
+    }
+    while (p < end && !isTerminator(*p))
+        ++p;
+    return p;
+}
+
+} // namespace
+
 MacRomanLineReader::MacRomanLineReader(QIODevice &device, qsizetype chunkSize)
     : device_(device)
     , chunk_(qMax<qsizetype>(chunkSize, 1), Qt::Uninitialized)
-{
-}
+{ }
 
 bool MacRomanLineReader::refill()
 {
@@ -46,11 +79,7 @@ std::optional<QByteArrayView> MacRomanLineReader::nextRawLine()
                 continue;
             }
         }
-        qsizetype end = pos_;
-        // Terminators are the only bytes at or below CR that matter, so one
-        // comparison rejects nearly every byte.
-        while (end < filled_ && (static_cast<uchar>(data[end]) > '\r' || (data[end] != '\r' && data[end] != '\n')))
-            ++end;
+        const qsizetype end = findTerminator(data + pos_, data + filled_) - data;
         if (end == filled_) {
             partial_.append(data + pos_, end - pos_);
             gathering = true;

@@ -2,8 +2,8 @@
 
 #include <Colours.h>
 #include <DesktopServices.h>
+#include <Panel.h>
 
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,17 +11,6 @@
 #include <QPushButton>
 
 namespace {
-
-QFrame *shape(QWidget *parent, const char *name, const QString &meaning, const QColor &fill, int radius)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setAccessibleName(meaning);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border-radius: %3px; }")
-                             .arg(QLatin1String(name), fill.name())
-                             .arg(radius));
-    return frame;
-}
 
 QFont boldArial()
 {
@@ -35,11 +24,17 @@ QFont boldArial()
 WindowUpdate::WindowUpdate(QWidget *parent)
     : SubWindow(parent)
 {
+    setObjectName(QStringLiteral("WindowUpdate"));
+    setObjectName(QStringLiteral("WindowUpdate"));
     setWindowTitle(QStringLiteral("Untitled"));
     resize(448, 598);
 
-    shape(this, "RectBalk", QStringLiteral("Title bar"), Colours::Blue, 0)->setGeometry(2, 2, 444, 28);
-    shape(this, "RoundRectangle1", QStringLiteral("Panel"), Colours::PanelGrey, 16)->setGeometry(2, 31, 444, 565);
+    auto *bar = new Panel(Colours::Blue, 0, this);
+    bar->setObjectName(QStringLiteral("RectBalk"));
+    bar->setGeometry(2, 1, 444, 28);
+    auto *panel = new Panel(Colours::PanelGrey, 16, this);
+    panel->setObjectName(QStringLiteral("RoundRectangle1"));
+    panel->setGeometry(2, 30, 444, 565);
 
     auto *label = new QLabel(QStringLiteral("Versie RVC"), this);
     label->setObjectName(QStringLiteral("LblVersieRVC"));

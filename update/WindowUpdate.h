@@ -12,8 +12,8 @@ class WindowUpdate : public SubWindow
 {
     Q_OBJECT
 public:
-    static inline const QString FileFilter =
-        QStringLiteral("RVC3_17.HEX (RVC*.hex RVC*.HEX rvc*.hex rvc*.HEX);;All files (*)");
+    static inline const QString FileFilter
+        = QStringLiteral("RVC3_17.HEX (RVC*.hex RVC*.HEX rvc*.hex rvc*.HEX);;All files (*)");
 
     explicit WindowUpdate(QWidget *parent = nullptr);
 

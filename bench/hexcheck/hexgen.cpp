@@ -52,8 +52,8 @@ int main(int argc, char **argv)
     for (unsigned long k = 0; k < records; ++k) {
         const unsigned long address = k * 16;
         if ((address & 0xFFFF) == 0) {
-            const unsigned char upper[2] = {static_cast<unsigned char>(address >> 24),
-                                            static_cast<unsigned char>(address >> 16)};
+            const unsigned char upper[2]
+                = {static_cast<unsigned char>(address >> 24), static_cast<unsigned char>(address >> 16)};
             putRecord(out, 4, 0, upper, 2);
         }
         unsigned char data[16];

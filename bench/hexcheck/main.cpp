@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     }
 
     const double seconds = double(nanoseconds) / 1e9;
-    std::fprintf(stderr, "hexcheck: %lld bytes loaded and checked in %.3f ms: %.1f MB/s\n", static_cast<long long>(bytes),
-                 seconds * 1e3, seconds > 0 ? double(bytes) / 1e6 / seconds : 0.0);
+    std::fprintf(stderr, "hexcheck: %lld bytes loaded and checked in %.3f ms: %.1f MB/s\n",
+                 static_cast<long long>(bytes), seconds * 1e3, seconds > 0 ? double(bytes) / 1e6 / seconds : 0.0);
     return 0;
 }

@@ -18,8 +18,7 @@ QString colourName(const QColor &colour)
     return colour.name();
 }
 
-template<size_t N>
-QString joined(const std::array<int, N> &bytes)
+template<size_t N> QString joined(const std::array<int, N> &bytes)
 {
     QStringList parts;
     for (int byte : bytes)

@@ -13,8 +13,7 @@ class RecordingEffects : public ReplyEffects
 public:
     explicit RecordingEffects(SharedState &state)
         : state_(state)
-    {
-    }
+    { }
 
     void setRvcIndicator(bool green) override;
     void setCommIndicator(bool green) override;

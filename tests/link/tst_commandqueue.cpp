@@ -105,7 +105,7 @@ void TestCommandQueue::invalidLengthIsConsumedUnwritten()
 {
     QFETCH(int, length);
     CommandQueue queue;
-    CommandQueue::Row row{};
+    CommandQueue::Row row {};
     row[1] = Protocol::CmdDraaiNaar;
     row[2] = length;
     row[3] = 1;
@@ -136,7 +136,7 @@ void TestCommandQueue::codeOnlyRowGoesOutWithLengthZero()
     queue.takeOldest();
 
     // A handler that fills in nothing but the code.
-    CommandQueue::Row row{};
+    CommandQueue::Row row {};
     row[1] = Protocol::CmdVerbinden;
     queue.appendRow(row);
     QCOMPARE(take(queue), QByteArray("C1 01 00 40"));

@@ -39,7 +39,7 @@ private:
     int deliver(const QByteArray &bytes);
 
     SharedState state_;
-    RecordingEffects effects_{state_};
+    RecordingEffects effects_ {state_};
 };
 
 int TestReplyProcessor::deliver(const QByteArray &bytes)
@@ -56,7 +56,7 @@ int TestReplyProcessor::deliver(const QByteArray &bytes)
 
 void TestReplyProcessor::init()
 {
-    state_ = SharedState{};
+    state_ = SharedState {};
     state_.TekstStart = QStringLiteral("Start");
     state_.TekstStop = QStringLiteral("Stop");
     state_.TekstNoodstop = QStringLiteral("Noodstop");
@@ -70,7 +70,7 @@ void TestReplyProcessor::answer1Connects()
         init();
         state_.CommOpen = commOpen;
         QCOMPARE(deliver(Datagram::frame(Protocol::CmdVerbinden)), 1);
-        QCOMPARE(effects_.calls, (QStringList{"RVC green", "caption Stop"}));
+        QCOMPARE(effects_.calls, (QStringList {"RVC green", "caption Stop"}));
         QVERIFY(state_.RvcOpen);
         QCOMPARE(state_.CommOpen, commOpen);
     }
@@ -85,8 +85,9 @@ void TestReplyProcessor::answer2ClosesAndStillReleasesOneRow()
 
     QCOMPARE(deliver(Datagram::frame(Protocol::CmdVerbreken)), 1);
 
-    QCOMPARE(effects_.calls, (QStringList{"RVC red", "Comm red", "port selector enabled", "caption Start",
-                                          "close port", "send C1 03 00 42"}));
+    QCOMPARE(effects_.calls,
+             (QStringList {"RVC red", "Comm red", "port selector enabled", "caption Start", "close port",
+                           "send C1 03 00 42"}));
     QVERIFY(!state_.RvcOpen);
     QVERIFY(!state_.CommOpen);
     QCOMPARE(state_.BufferUit.BufferUitTeller(), 1);
@@ -120,7 +121,7 @@ void TestReplyProcessor::answer3()
 
     const int motor = frame[3];
     const int position = frame[4];
-    QCOMPARE(effects_.calls, (QStringList{QStringLiteral("position %1").arg(position), status, "repaint"}));
+    QCOMPARE(effects_.calls, (QStringList {QStringLiteral("position %1").arg(position), status, "repaint"}));
     QCOMPARE(state_.DraaiPositieHuidig, position);
     QCOMPARE(state_.MotorStatus, motor);
     QCOMPARE(state_.NoodstopStatus, 0);
@@ -130,12 +131,12 @@ void TestReplyProcessor::answer4TwiceTogglesBack()
 {
     const QByteArray frame = Datagram::frame(Protocol::CmdBrugPoling, {1});
     deliver(frame);
-    QCOMPARE(effects_.calls, (QStringList{"polarity red", "repaint"}));
+    QCOMPARE(effects_.calls, (QStringList {"polarity red", "repaint"}));
     QVERIFY(state_.BrugPoling);
 
     effects_.calls.clear();
     deliver(frame);
-    QCOMPARE(effects_.calls, (QStringList{"polarity dark green", "repaint"}));
+    QCOMPARE(effects_.calls, (QStringList {"polarity dark green", "repaint"}));
     QVERIFY(!state_.BrugPoling);
     QVERIFY(!effects_.polarityRed);
 }
@@ -143,7 +144,7 @@ void TestReplyProcessor::answer4TwiceTogglesBack()
 void TestReplyProcessor::answer8Beeps()
 {
     QCOMPARE(deliver(Datagram::frame(Protocol::CmdStop, {Protocol::StopNormal})), 1);
-    QCOMPARE(effects_.calls, QStringList{"beep"});
+    QCOMPARE(effects_.calls, QStringList {"beep"});
 }
 
 void TestReplyProcessor::report10_data()
@@ -173,7 +174,7 @@ void TestReplyProcessor::report10()
 
     QCOMPARE(deliver(frame), 1);
 
-    QCOMPARE(effects_.calls, QStringList{"position 12"} + status + QStringList{"repaint"});
+    QCOMPARE(effects_.calls, QStringList {"position 12"} + status + QStringList {"repaint"});
     QCOMPARE(state_.DraaiPositieHuidig, 12);
     QCOMPARE(state_.MotorStatus, static_cast<int>(frame[3]));
     QCOMPARE(state_.NoodstopStatus, noodstop);
@@ -184,10 +185,10 @@ void TestReplyProcessor::sensorTestMarking_data()
     QTest::addColumn<bool>("sensorTest");
     QTest::addColumn<bool>("sound");
     QTest::addColumn<QStringList>("marking");
-    QTest::newRow("no test") << false << false << QStringList{};
-    QTest::newRow("no test, sound on") << false << true << QStringList{};
-    QTest::newRow("test, silent") << true << false << QStringList{"mark 12"};
-    QTest::newRow("test, sound on") << true << true << QStringList{"mark 12", "beep"};
+    QTest::newRow("no test") << false << false << QStringList {};
+    QTest::newRow("no test, sound on") << false << true << QStringList {};
+    QTest::newRow("test, silent") << true << false << QStringList {"mark 12"};
+    QTest::newRow("test, sound on") << true << true << QStringList {"mark 12", "beep"};
 }
 
 void TestReplyProcessor::sensorTestMarking()
@@ -200,7 +201,7 @@ void TestReplyProcessor::sensorTestMarking()
 
     QCOMPARE(deliver(Datagram::frame(Protocol::CmdPositieMelding, {Protocol::MotorRight, 12})), 1);
 
-    QCOMPARE(effects_.calls, (QStringList{"position 12", "status >>> on dark green", "repaint"} + marking));
+    QCOMPARE(effects_.calls, (QStringList {"position 12", "status >>> on dark green", "repaint"} + marking));
 }
 
 void TestReplyProcessor::sensorTestPositions_data()
@@ -244,7 +245,7 @@ void TestReplyProcessor::answer20()
     QFETCH(QByteArray, frame);
     QFETCH(QString, text);
     QCOMPARE(deliver(frame), 1);
-    QCOMPARE(effects_.calls, QStringList{QStringLiteral("version ") + text});
+    QCOMPARE(effects_.calls, QStringList {QStringLiteral("version ") + text});
 }
 
 void TestReplyProcessor::settingsBlocksPassRawBytes_data()
@@ -267,7 +268,7 @@ void TestReplyProcessor::settingsBlocksPassRawBytes()
     QFETCH(QByteArray, frame);
     QFETCH(QString, call);
     QCOMPARE(deliver(frame), 1);
-    QCOMPARE(effects_.calls, QStringList{call});
+    QCOMPARE(effects_.calls, QStringList {call});
 }
 
 void TestReplyProcessor::answer51WithoutPayloadUsesEarlierCells()
@@ -277,7 +278,7 @@ void TestReplyProcessor::answer51WithoutPayloadUsesEarlierCells()
     effects_.calls.clear();
 
     QCOMPARE(deliver(Datagram::frame(Protocol::CmdInstellingenA)), 1);
-    QCOMPARE(effects_.calls, QStringList{"block A 9 9 3 4 5 6 7 8"});
+    QCOMPARE(effects_.calls, QStringList {"block A 9 9 3 4 5 6 7 8"});
 }
 
 void TestReplyProcessor::releasesNextCommand_data()
@@ -321,7 +322,7 @@ void TestReplyProcessor::releasesNextCommand()
     state_.BufferUit.append(Protocol::CmdStatusVragen);
     state_.BufferUit.append(Protocol::CmdVersieVragen);
     QCOMPARE(deliver(frame), 1);
-    QCOMPARE(effects_.calls, withEmptyQueue + QStringList{"send C1 03 00 42"});
+    QCOMPARE(effects_.calls, withEmptyQueue + QStringList {"send C1 03 00 42"});
     QCOMPARE(state_.BufferUit.BufferUitTeller(), 1);
 }
 

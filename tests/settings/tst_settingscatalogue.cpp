@@ -62,7 +62,9 @@ void TestSettingsCatalogue::initialValuesLieInTheirRanges()
     for (const ParameterInfo &p : all()) {
         QVERIFY2(p.minimum <= p.initial && p.initial <= p.maximum, p.name);
         // Every value in range must fit one 7-bit wire byte.
-        QVERIFY2(wireByte(p.id, p.minimum) >= 0 && wireByte(p.id, p.maximum) <= 127, p.name);
+        QVERIFY2(SettingsCatalogue::wireByte(p.id, p.minimum) >= 0
+                     && SettingsCatalogue::wireByte(p.id, p.maximum) <= 127,
+                 p.name);
     }
 }
 
@@ -162,13 +164,13 @@ void TestSettingsCatalogue::encode_data()
     QTest::addColumn<Block>("block");
     QTest::addColumn<QList<int>>("values");
     QTest::addColumn<QList<int>>("bytes");
-    QTest::newRow("A initial") << Block::A << toList(initialValuesA()) << QList<int>{50, 50, 3, 20, 3, 50, 10, 15};
-    QTest::newRow("B initial") << Block::B << toList(initialValuesB()) << QList<int>{0, 0, 127, 50, 50};
-    QTest::newRow("A lowest") << Block::A << QList<int>{0, 0, 0, -20, 1, 0, 0, 1}
-                              << QList<int>{0, 0, 0, 0, 1, 0, 0, 1};
-    QTest::newRow("A highest") << Block::A << QList<int>{100, 100, 6, 20, 4, 100, 20, 20}
-                               << QList<int>{100, 100, 6, 40, 4, 100, 20, 20};
-    QTest::newRow("B mixed") << Block::B << QList<int>{1, 9, 10, 99, 127} << QList<int>{1, 9, 10, 99, 127};
+    QTest::newRow("A initial") << Block::A << toList(initialValuesA()) << QList<int> {50, 50, 3, 20, 3, 50, 10, 15};
+    QTest::newRow("B initial") << Block::B << toList(initialValuesB()) << QList<int> {0, 0, 127, 50, 50};
+    QTest::newRow("A lowest") << Block::A << QList<int> {0, 0, 0, -20, 1, 0, 0, 1}
+                              << QList<int> {0, 0, 0, 0, 1, 0, 0, 1};
+    QTest::newRow("A highest") << Block::A << QList<int> {100, 100, 6, 20, 4, 100, 20, 20}
+                               << QList<int> {100, 100, 6, 40, 4, 100, 20, 20};
+    QTest::newRow("B mixed") << Block::B << QList<int> {1, 9, 10, 99, 127} << QList<int> {1, 9, 10, 99, 127};
 }
 
 void TestSettingsCatalogue::encode()
@@ -177,11 +179,11 @@ void TestSettingsCatalogue::encode()
     QFETCH(QList<int>, values);
     QFETCH(QList<int>, bytes);
     if (block == Block::A) {
-        BlockA in{};
+        BlockA in {};
         std::copy(values.begin(), values.end(), in.begin());
         QCOMPARE(toList(SettingsCatalogue::encode(in)), bytes);
     } else {
-        BlockB in{};
+        BlockB in {};
         std::copy(values.begin(), values.end(), in.begin());
         QCOMPARE(toList(SettingsCatalogue::encode(in)), bytes);
     }
@@ -198,11 +200,11 @@ void TestSettingsCatalogue::decodeReversesEncode()
     QFETCH(QList<int>, values);
     QFETCH(QList<int>, bytes);
     if (block == Block::A) {
-        BlockA in{};
+        BlockA in {};
         std::copy(bytes.begin(), bytes.end(), in.begin());
         QCOMPARE(toList(decodeA(in)), values);
     } else {
-        BlockB in{};
+        BlockB in {};
         std::copy(bytes.begin(), bytes.end(), in.begin());
         QCOMPARE(toList(decodeB(in)), values);
     }

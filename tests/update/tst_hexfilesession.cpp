@@ -98,7 +98,7 @@ void TestHexFileSession::rejectedNameFirstChecksNothing()
     // The name alone decides; the file need not even exist.
     const BrowseOutcome outcome = session.browse(dir_->filePath("XRVC3_17.HEX"));
     QCOMPARE(outcome.message, HexFileSession::WrongNameMessage);
-    QCOMPARE(outcome.rows, QStringList{HexFileSession::ChecksumOkRow});
+    QCOMPARE(outcome.rows, QStringList {HexFileSession::ChecksumOkRow});
     QCOMPARE(session.lineCount(), 0);
 }
 
@@ -110,14 +110,14 @@ void TestHexFileSession::rejectedNameRejudgesHeldLines()
 
     BrowseOutcome outcome = session.browse(wrongName);
     QCOMPARE(outcome.message, HexFileSession::WrongNameMessage);
-    QCOMPARE(outcome.rows, QStringList{HexFileSession::ChecksumBadRow});
+    QCOMPARE(outcome.rows, QStringList {HexFileSession::ChecksumBadRow});
     QCOMPARE(session.lineCount(), 2);
     QCOMPARE(session.lines().raw(1), QByteArrayView(":0300300002337A1F"));
 
     session.browse(write("RVC_good.hex", ":00000001FF\r\n"));
     outcome = session.browse(wrongName);
     QCOMPARE(outcome.message, HexFileSession::WrongNameMessage);
-    QCOMPARE(outcome.rows, QStringList{HexFileSession::ChecksumOkRow});
+    QCOMPARE(outcome.rows, QStringList {HexFileSession::ChecksumOkRow});
 }
 
 void TestHexFileSession::crLfOverReadBufferBoundary()
@@ -135,7 +135,8 @@ void TestHexFileSession::crLfOverReadBufferBoundary()
 void TestHexFileSession::manyRecordsLoadCompletely()
 {
     HexFileSession session;
-    const BrowseOutcome outcome = session.browse(write("RVC_big.hex", HexTestFiles::records(100000) + ":00000001FF\r\n"));
+    const BrowseOutcome outcome
+        = session.browse(write("RVC_big.hex", HexTestFiles::records(100000) + ":00000001FF\r\n"));
     QCOMPARE(outcome.rows, loadedRows("RVC_big.hex", 100001, HexFileSession::ChecksumOkRow));
     QCOMPARE(session.lines().raw(100000), QByteArrayView(HexTestFiles::dataRecord((99999 * 16) & 0xFFFF, 99999)));
 }
@@ -143,8 +144,8 @@ void TestHexFileSession::manyRecordsLoadCompletely()
 void TestHexFileSession::badRecordAtTheVeryEnd()
 {
     HexFileSession session;
-    const BrowseOutcome outcome =
-        session.browse(write("RVC_tail.hex", HexTestFiles::records(5000, "\n") + ":0300300002337A1F"));
+    const BrowseOutcome outcome
+        = session.browse(write("RVC_tail.hex", HexTestFiles::records(5000, "\n") + ":0300300002337A1F"));
     QCOMPARE(outcome.rows, loadedRows("RVC_tail.hex", 5001, HexFileSession::ChecksumBadRow));
 }
 

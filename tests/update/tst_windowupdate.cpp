@@ -66,12 +66,12 @@ void TestWindowUpdate::browsePressesAppendRowsInOrder()
     for (int press = 0; press < 5; ++press)
         QTest::mouseClick(browse, Qt::LeftButton);
 
-    const QStringList loadedGood{"Bestand geladen:  RVC3_17.HEX", "---Info---------------------------------",
-                                 "Aantal regels:1", "Checksum OK"};
-    const QStringList loadedBad{"Bestand geladen:  RVC_bad.hex", "---Info---------------------------------",
-                                "Aantal regels:1", "Checksum fout. Laat opnieuw file"};
-    QCOMPARE(rows(*list), loadedGood + loadedGood + loadedBad + QStringList{"Checksum fout. Laat opnieuw file"});
-    QCOMPARE(desktop.messages, QStringList{"Geen juiste bestandsnaam!"});
+    const QStringList loadedGood {"Bestand geladen:  RVC3_17.HEX", "---Info---------------------------------",
+                                  "Aantal regels:1", "Checksum OK"};
+    const QStringList loadedBad {"Bestand geladen:  RVC_bad.hex", "---Info---------------------------------",
+                                 "Aantal regels:1", "Checksum fout. Laat opnieuw file"};
+    QCOMPARE(rows(*list), loadedGood + loadedGood + loadedBad + QStringList {"Checksum fout. Laat opnieuw file"});
+    QCOMPARE(desktop.messages, QStringList {"Geen juiste bestandsnaam!"});
     QCOMPARE(desktop.filters.size(), 5);
     QCOMPARE(desktop.filters.first(), WindowUpdate::FileFilter);
 }

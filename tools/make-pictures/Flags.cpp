@@ -61,8 +61,8 @@ QImage Flags::english()
             p.drawLine(QPointF(-0.1 * Width, -0.1 * Height), QPointF(1.1 * Width, 1.1 * Height));
             p.drawLine(QPointF(-0.1 * Width, 1.1 * Height), QPointF(1.1 * Width, -0.1 * Height));
         };
-        diagonals(Qt::white, 2.4);
-        diagonals(red, 0.9);
+        diagonals(Qt::white, 3.0);
+        diagonals(red, 1.2);
 
         p.setPen(Qt::NoPen);
         p.fillRect(QRectF(0, 4, Width, 4), Qt::white);

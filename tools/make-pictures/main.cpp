@@ -5,13 +5,13 @@
 #include "Emblems.h"
 #include "Flags.h"
 #include "HelpPage.h"
+#include "JpegFile.h"
 #include "Painting.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QPainter>
 #include <QTextStream>
 
@@ -32,21 +32,22 @@ QTextStream &err()
 
 bool save(const QDir &folder, const QString &name, const QImage &image, int quality = -1)
 {
-    QImageWriter writer(folder.filePath(name));
-    if (quality >= 0)
-        writer.setQuality(quality);
-    // JPEG has no transparency: flatten onto white rather than black.
-    QImage out = image;
-    if (name.endsWith(QLatin1String(".jpg")) && image.hasAlphaChannel()) {
-        out = QImage(image.size(), QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter(&out).drawImage(0, 0, image);
+    const QString path = folder.filePath(name);
+    bool written = false;
+    if (name.endsWith(QLatin1String(".jpg"))) {
+        // JPEG has no transparency: flatten onto white rather than black.
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, image);
+        written = writeFullColourJpeg(flat, path, quality);
+    } else {
+        written = image.save(path, "PNG");
     }
-    if (!writer.write(out)) {
-        err() << "cannot write " << writer.fileName() << ": " << writer.errorString() << Qt::endl;
+    if (!written) {
+        err() << "cannot write " << path << Qt::endl;
         return false;
     }
-    err() << "wrote " << name << " (" << out.width() << "x" << out.height() << ")" << Qt::endl;
+    err() << "wrote " << name << " (" << image.width() << "x" << image.height() << ")" << Qt::endl;
     return true;
 }
 

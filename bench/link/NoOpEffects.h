@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ReplyEffects.h>
+
+// Effects that go nowhere, so a measurement sees only the link's own work.
+class NoOpEffects : public ReplyEffects
+{
+public:
+    void setRvcIndicator(bool) override { }
+    void setCommIndicator(bool) override { }
+    void setPortSelectorEnabled(bool) override { }
+    void setConnectCaption(const QString &) override { }
+    void closePort() override { }
+    void showCurrentPosition(int) override { }
+    void setStatus(const std::optional<QString> &, const QColor &) override { }
+    bool polarityFieldIsRed() override { return false; }
+    void setPolarityFieldRed(bool) override { }
+    void repaintDisc() override { }
+    void markSensor(int) override { }
+    void showVersion(const QString &) override { }
+    void applySettingsBlockA(const std::array<int, 8> &) override { }
+    void applySettingsBlockB(const std::array<int, 5> &) override { }
+    void beep() override { }
+    void sendNext() override { }
+};

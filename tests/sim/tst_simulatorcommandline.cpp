@@ -1,0 +1,103 @@
+#include <SimulatorCommandLine.h>
+
+#include <QTest>
+
+using Outcome = SimulatorCommandLine::Outcome;
+
+class TestSimulatorCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaults();
+    void everyOption();
+    void refused_data();
+    void refused();
+    void helpNamesEveryOption();
+};
+
+namespace {
+SimulatorCommandLine::Result parse(QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("rvc-sim"));
+    return SimulatorCommandLine::parse(arguments);
+}
+} // namespace
+
+void TestSimulatorCommandLine::defaults()
+{
+    const auto result = parse({});
+    QCOMPARE(result.outcome, Outcome::Run);
+    const SimulatorOptions &o = result.options;
+    QCOMPARE(o.name, QStringLiteral("RVC-simulator"));
+    QCOMPARE(o.replyMs, 2);
+    QCOMPARE(o.stepMs, 150);
+    QCOMPARE(o.position, 1);
+    QVERIFY(o.missing.isEmpty());
+    QVERIFY(!o.silent);
+    QCOMPARE(o.noise, 0);
+    QVERIFY(!o.split);
+    QVERIFY(o.logFile.isEmpty());
+    QCOMPARE(o.version, (std::array<int, 3> {1, 0, 0}));
+}
+
+void TestSimulatorCommandLine::everyOption()
+{
+    const auto result
+        = parse({"--name", "bench", "--reply-ms", "0", "--step-ms", "5", "--position", "48", "--missing", "3, 5,3",
+                 "--silent", "--noise", "7", "--split", "--log", "/tmp/x.log", "--version", "2,7,13"});
+    QCOMPARE(result.outcome, Outcome::Run);
+    const SimulatorOptions &o = result.options;
+    QCOMPARE(o.name, QStringLiteral("bench"));
+    QCOMPARE(o.replyMs, 0);
+    QCOMPARE(o.stepMs, 5);
+    QCOMPARE(o.position, 48);
+    QCOMPARE(o.missing, (QList<int> {3, 5}));
+    QVERIFY(o.silent);
+    QCOMPARE(o.noise, 7);
+    QVERIFY(o.split);
+    QCOMPARE(o.logFile, QStringLiteral("/tmp/x.log"));
+    QCOMPARE(o.version, (std::array<int, 3> {2, 7, 13}));
+}
+
+void TestSimulatorCommandLine::refused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("position 0") << QStringList {"--position", "0"} << "--position";
+    QTest::newRow("position 49") << QStringList {"--position", "49"} << "--position";
+    QTest::newRow("position text") << QStringList {"--position", "one"} << "--position";
+    QTest::newRow("step 0") << QStringList {"--step-ms", "0"} << "--step-ms";
+    QTest::newRow("reply negative") << QStringList {"--reply-ms", "-1"} << "--reply-ms";
+    QTest::newRow("noise too much") << QStringList {"--noise", "1001"} << "--noise";
+    QTest::newRow("missing 0") << QStringList {"--missing", "3,0"} << "--missing";
+    QTest::newRow("missing empty item") << QStringList {"--missing", "3,,4"} << "--missing";
+    QTest::newRow("version two numbers") << QStringList {"--version", "1,2"} << "--version";
+    QTest::newRow("version 128") << QStringList {"--version", "1,2,128"} << "--version";
+    QTest::newRow("name with slash") << QStringList {"--name", "a/b"} << "--name";
+    QTest::newRow("empty log name") << QStringList {"--log", ""} << "--log";
+    QTest::newRow("value missing") << QStringList {"--noise"} << "noise";
+    QTest::newRow("unknown option") << QStringList {"--speed", "3"} << "speed";
+    QTest::newRow("stray argument") << QStringList {"fast"} << "fast";
+}
+
+void TestSimulatorCommandLine::refused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, mentions);
+    const auto result = parse(arguments);
+    QCOMPARE(result.outcome, Outcome::Error);
+    QVERIFY2(result.error.contains(mentions), qPrintable(result.error));
+}
+
+void TestSimulatorCommandLine::helpNamesEveryOption()
+{
+    QCOMPARE(parse({"--help"}).outcome, Outcome::Help);
+    QCOMPARE(parse({"-h"}).outcome, Outcome::Help);
+    const QString help = SimulatorCommandLine::helpText();
+    for (const char *option : {"--name", "--reply-ms", "--step-ms", "--position", "--missing", "--silent", "--noise",
+                               "--split", "--log", "--version", "--help"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+QTEST_GUILESS_MAIN(TestSimulatorCommandLine)
+#include "tst_simulatorcommandline.moc"
