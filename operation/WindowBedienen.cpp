@@ -2,8 +2,8 @@
 
 #include "CanvasDraaiSchijf.h"
 #include "ColourField.h"
-#include "ColourOval.h"
-#include "ColourPanel.h"
+#include <OvalIndicator.h>
+#include <Panel.h>
 #include "EmergencyStop.h"
 #include "OperationPayloads.h"
 #include "PositionLabelLayout.h"
@@ -116,11 +116,11 @@ WindowBedienen::WindowBedienen(MainWindowAccess &main)
 
 void WindowBedienen::buildControls()
 {
-    RectBalk = new ColourPanel(Colours::Blue, 0, this);
+    RectBalk = new Panel(Colours::Blue, 0, this);
     RectBalk->setObjectName(QStringLiteral("RectBalk"));
     RectBalk->setGeometry(2, 0, 444, 28);
 
-    RoundRectangle1 = new ColourPanel(Colours::PanelGrey, CornerSize, this);
+    RoundRectangle1 = new Panel(Colours::PanelGrey, CornerSize, this);
     RoundRectangle1->setObjectName(QStringLiteral("RoundRectangle1"));
     RoundRectangle1->setGeometry(2, 30, 444, 566);
 
@@ -146,7 +146,7 @@ void WindowBedienen::buildControls()
         Label5[static_cast<size_t>(n - 1)] = label;
     }
 
-    RoundRectangle2 = new ColourPanel(Colours::LowerPanelGrey, CornerSize, RoundRectangle1);
+    RoundRectangle2 = new Panel(Colours::LowerPanelGrey, CornerSize, RoundRectangle1);
     RoundRectangle2->setObjectName(QStringLiteral("RoundRectangle2"));
     RoundRectangle2->setGeometry(7, 316, 430, 246);
     QWidget *lower = RoundRectangle2;
@@ -164,10 +164,10 @@ void WindowBedienen::buildControls()
 
     // Centre column: the button cross and the two wide buttons.
     BtnStart = bevelButton(lower, "BtnStart", QStringLiteral("Start"), QRect(190, 8, 50, 40));
-    OvalLinks = new ColourOval(Colours::PanelGrey, lower);
+    OvalLinks = new OvalIndicator(Colours::PanelGrey, lower);
     OvalLinks->setObjectName(QStringLiteral("OvalLinks"));
     OvalLinks->setGeometry(160, 54, 10, 10);
-    OvalRechts = new ColourOval(Colours::Yellow, lower);
+    OvalRechts = new OvalIndicator(Colours::Yellow, lower);
     OvalRechts->setObjectName(QStringLiteral("OvalRechts"));
     OvalRechts->setGeometry(260, 54, 10, 10);
     BtnLinks = bevelButton(lower, "BtnLinks", QStringLiteral("<<<"), QRect(140, 68, 50, 40));
@@ -190,7 +190,7 @@ void WindowBedienen::buildControls()
 
 void WindowBedienen::buildRelayPanel(QWidget *lowerPanel)
 {
-    RoundRectRelais = new ColourPanel(RelayPanel, CornerSize, lowerPanel);
+    RoundRectRelais = new Panel(RelayPanel, CornerSize, lowerPanel);
     RoundRectRelais->setObjectName(QStringLiteral("RoundRectRelais"));
     RoundRectRelais->setGeometry(320, 100, 100, 142);
     LabelRelais = heading(RoundRectRelais, "LabelRelais", QStringLiteral("Relais"), QRect(10, 4, 88, 28));

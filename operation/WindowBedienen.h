@@ -10,8 +10,8 @@
 
 class CanvasDraaiSchijf;
 class ColourField;
-class ColourOval;
-class ColourPanel;
+class OvalIndicator;
+class Panel;
 class MainWindowAccess;
 class QCheckBox;
 class QLabel;
@@ -92,18 +92,18 @@ private:
     static int VorigHuidig;
     static int VorigDoel;
 
-    ColourPanel *RectBalk = nullptr;
-    ColourPanel *RoundRectangle1 = nullptr;
+    Panel *RectBalk = nullptr;
+    Panel *RoundRectangle1 = nullptr;
     CanvasDraaiSchijf *canvas_ = nullptr;
     std::array<QLabel *, 48> Label5 {};
-    ColourPanel *RoundRectangle2 = nullptr;
+    Panel *RoundRectangle2 = nullptr;
     QLabel *LabelHuidig = nullptr;
     ColourField *TextFHuidig = nullptr;
     ColourField *TextFStatus = nullptr;
     ColourField *TextFBrugPoling = nullptr;
     QPushButton *BtnStart = nullptr;
-    ColourOval *OvalLinks = nullptr;
-    ColourOval *OvalRechts = nullptr;
+    OvalIndicator *OvalLinks = nullptr;
+    OvalIndicator *OvalRechts = nullptr;
     QPushButton *BtnLinks = nullptr;
     QPushButton *BtnKeer = nullptr;
     QPushButton *BtnRechts = nullptr;
@@ -114,7 +114,7 @@ private:
     ColourField *TextFDoel = nullptr;
     QSlider *SliderDoel = nullptr;
     QCheckBox *CheckBRelais = nullptr;
-    ColourPanel *RoundRectRelais = nullptr;
+    Panel *RoundRectRelais = nullptr;
     QLabel *LabelRelais = nullptr;
     ColourField *TextFRelais = nullptr;
     QSlider *SliderRelais = nullptr;

@@ -1,6 +1,6 @@
 #include "WindowRVCInstellen.h"
 
-#include "FilledShape.h"
+#include <Panel.h>
 
 #include <Captions.h>
 #include <Colours.h>
@@ -92,24 +92,28 @@ WindowRVCInstellen::WindowRVCInstellen(MainWindowAccess &main)
     setObjectName(QStringLiteral("WindowRVCInstellen"));
     setWindowTitle(QStringLiteral("Instellen van de RVC"));
 
-    auto *bar = new FilledShape(Colours::Blue, 0, this);
+    auto *bar = new Panel(Colours::Blue, 0, this);
+    bar->setBorder(true);
     bar->setObjectName(QStringLiteral("Rectangle1"));
     bar->setGeometry(0, 0, GroupWidth, BarHeight);
 
     int top = BarHeight + GroupGap;
-    auto *versionGroup = new FilledShape(Colours::PanelGrey, GroupCorner, this);
+    auto *versionGroup = new Panel(Colours::PanelGrey, GroupCorner, this);
+    versionGroup->setBorder(true);
     versionGroup->setObjectName(QStringLiteral("RoundRectangle2"));
     versionGroup->setGeometry(0, top, GroupWidth, VersionGroupHeight);
     buildVersionGroup(versionGroup);
 
     top += VersionGroupHeight + GroupGap;
-    auto *blockAGroup = new FilledShape(Colours::PanelGrey, GroupCorner, this);
+    auto *blockAGroup = new Panel(Colours::PanelGrey, GroupCorner, this);
+    blockAGroup->setBorder(true);
     blockAGroup->setObjectName(QStringLiteral("RoundRectangle1"));
     blockAGroup->setGeometry(0, top, GroupWidth, BlockAGroupHeight);
     buildParameterGroup(blockAGroup, BlockAScreenOrder, arialBold(), 33);
 
     top += BlockAGroupHeight + GroupGap;
-    auto *blockBGroup = new FilledShape(Colours::PanelGrey, GroupCorner, this);
+    auto *blockBGroup = new Panel(Colours::PanelGrey, GroupCorner, this);
+    blockBGroup->setBorder(true);
     blockBGroup->setObjectName(QStringLiteral("RoundRectangle3"));
     blockBGroup->setGeometry(0, top, GroupWidth, BlockBGroupHeight);
     buildParameterGroup(blockBGroup, BlockBScreenOrder, boldFont(QApplication::font()), 36);

@@ -2,8 +2,8 @@
 
 #include <CanvasDraaiSchijf.h>
 #include <ColourField.h>
-#include <ColourOval.h>
-#include <ColourPanel.h>
+#include <OvalIndicator.h>
+#include <Panel.h>
 #include <Colours.h>
 #include <PositionLabelLayout.h>
 #include <WindowBedienen.h>
@@ -150,12 +150,12 @@ void TestWindowBedienen::designValues()
     QCOMPARE(target->pageStep(), 20);
     QCOMPARE(control<QSlider>("SliderRelais")->minimum(), 0);
 
-    QCOMPARE(control<ColourOval>("OvalLinks")->fill(), Colours::PanelGrey);
-    QCOMPARE(control<ColourOval>("OvalRechts")->fill(), Colours::Yellow);
-    QCOMPARE(control<ColourPanel>("RectBalk")->fill(), Colours::Blue);
-    QCOMPARE(control<ColourPanel>("RoundRectangle1")->fill(), Colours::PanelGrey);
-    QCOMPARE(control<ColourPanel>("RoundRectangle2")->fill(), QColor(179, 179, 179));
-    QVERIFY(control<ColourPanel>("RoundRectRelais")->isHidden());
+    QCOMPARE(control<OvalIndicator>("OvalLinks")->fill(), Colours::PanelGrey);
+    QCOMPARE(control<OvalIndicator>("OvalRechts")->fill(), Colours::Yellow);
+    QCOMPARE(control<Panel>("RectBalk")->fill(), Colours::Blue);
+    QCOMPARE(control<Panel>("RoundRectangle1")->fill(), Colours::PanelGrey);
+    QCOMPARE(control<Panel>("RoundRectangle2")->fill(), QColor(179, 179, 179));
+    QVERIFY(control<Panel>("RoundRectRelais")->isHidden());
     QVERIFY(!control<QCheckBox>("CheckBRelais")->isChecked());
 
     auto *canvas = control<CanvasDraaiSchijf>("CanvasDraaiSchijf");
@@ -174,8 +174,8 @@ void TestWindowBedienen::designValues()
     QCOMPARE(control<ColourField>("TextFHuidig")->accessibleName(), QStringLiteral("Huidig"));
     QCOMPARE(control<QSlider>("SliderDoel")->accessibleName(), QStringLiteral("Doel"));
     QCOMPARE(control<QSlider>("SliderRelais")->accessibleName(), QStringLiteral("Relais"));
-    QCOMPARE(control<ColourOval>("OvalLinks")->accessibleName(), QStringLiteral("Richting links"));
-    QCOMPARE(control<ColourOval>("OvalRechts")->accessibleName(), QStringLiteral("Richting rechts"));
+    QCOMPARE(control<OvalIndicator>("OvalLinks")->accessibleName(), QStringLiteral("Richting links"));
+    QCOMPARE(control<OvalIndicator>("OvalRechts")->accessibleName(), QStringLiteral("Richting rechts"));
 }
 
 void TestWindowBedienen::openAsksForStatusAndLocksTheMainWindow()
@@ -276,8 +276,8 @@ void TestWindowBedienen::startWhileConnected()
     open();
     main_->state.RvcOpen = true;
     click("BtnLinks");
-    QCOMPARE(control<ColourOval>("OvalLinks")->fill(), Colours::Yellow);
-    QCOMPARE(control<ColourOval>("OvalRechts")->fill(), Colours::IndicatorGrey);
+    QCOMPARE(control<OvalIndicator>("OvalLinks")->fill(), Colours::Yellow);
+    QCOMPARE(control<OvalIndicator>("OvalRechts")->fill(), Colours::IndicatorGrey);
     control<QSlider>("SliderDoel")->setValue(12);
     click("BtnStart");
     QCOMPARE(hexList(main_->sent), QByteArrayList {"C1 05 03 02 0C 00 49"});
@@ -339,7 +339,7 @@ void TestWindowBedienen::relay()
     auto *box = control<QCheckBox>("CheckBRelais");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QVERIFY(box->isHidden());
-    QVERIFY(!control<ColourPanel>("RoundRectRelais")->isHidden());
+    QVERIFY(!control<Panel>("RoundRectRelais")->isHidden());
 
     control<QSlider>("SliderRelais")->setValue(position);
     QCOMPARE(control<ColourField>("TextFRelais")->text(), QString::number(position));
