@@ -196,7 +196,7 @@ void WindowMain::buildControls()
     logo->setGeometry(21, 364, 150, 30);
     logo->setAccessibleName(QStringLiteral("Railvox"));
 
-    const char *contact[] = {"Railvox", "Voorbeeldstraat 1", "", "1234 AB Voorbeeldstad", "info@railvox.invalid", ""};
+    const char *contact[] = {"Railvox", "Postbus 1", "", "1234 AB Dorp", "railvox.invalid", ""};
     for (int i = 0; i < 6; ++i) {
         const int column = i / 3;
         const int row = i % 3;
@@ -226,10 +226,10 @@ void WindowMain::buildLinkStrip()
     for (const Indicator &indicator : indicators) {
         auto *label = new QLabel(QString::fromLatin1(indicator.caption), this);
         label->setObjectName(QString::fromLatin1(indicator.labelName));
-        label->setGeometry(left, 1, 26, 13);
+        label->setGeometry(left - 1, 1, 28, 13);
         QFont font = label->font();
         font.setBold(true);
-        font.setPointSize(7);
+        font.setPixelSize(9);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: white;"));

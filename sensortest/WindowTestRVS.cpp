@@ -21,11 +21,13 @@ namespace {
 
 const QColor StartedStatus{204, 153, 0};
 
-QFont arialBold(int pointSize = -1)
+QFont arialBold(int pixelSize = -1)
 {
     QFont font(QStringLiteral("Arial"));
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
+    // Pixel sizes keep the numbers inside their 16-pixel labels whatever the
+    // screen's resolution.
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
     font.setBold(true);
     return font;
 }
@@ -53,7 +55,7 @@ WindowTestRVS::WindowTestRVS(MainWindowAccess &main)
     auto *heading = new QLabel(QStringLiteral("RVS sensor test."), this);
     heading->setObjectName(QStringLiteral("LabelSensorTest"));
     heading->setGeometry(10, 55, 425, 20);
-    heading->setFont(arialBold(13));
+    heading->setFont(arialBold(17));
     heading->setStyleSheet(QStringLiteral("color: rgb(0, 0, 153);"));
 
     for (int n = 1; n <= SensorBoard::Count; ++n) {
@@ -87,7 +89,7 @@ WindowTestRVS::WindowTestRVS(MainWindowAccess &main)
 
     auto *sound = new QCheckBox(QStringLiteral("Geluid"), this);
     sound->setObjectName(QStringLiteral("CheckBGeluid"));
-    sound->setGeometry(350, 210, 78, 20);
+    sound->setGeometry(350, 210, 92, 20);
     sound->setFont(arialBold());
     connect(sound, &QCheckBox::toggled, this, &WindowTestRVS::CheckBGeluid_Action);
 
