@@ -64,6 +64,10 @@ void QtSerialPortService::onError(QSerialPort::SerialPortError error)
 {
     // Other errors leave the link alone; a lost device would otherwise leave
     // a port that can never be closed, since no answer can arrive over it.
-    if (error == QSerialPort::ResourceError && port_.isOpen())
+    // A device that hung up (the program behind a pseudo-terminal ended)
+    // reads as end of file, which QSerialPort reports as a read error, again
+    // at every turn of the event loop for as long as the port stays open.
+    const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
+    if (lost && port_.isOpen())
         emit deviceLost();
 }

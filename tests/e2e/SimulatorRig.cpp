@@ -1,0 +1,151 @@
+#include "SimulatorRig.h"
+
+#include <ColourField.h>
+#include <Datagram.h>
+#include <OvalIndicator.h>
+#include <PortSelector.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <csignal>
+
+namespace E2e {
+
+QWidget *topLevel(const QString &objectName)
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets)
+        if (widget->objectName() == objectName && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+QColor ovalFill(QWidget *window, const char *name)
+{
+    const auto *oval = control<OvalIndicator>(window, name);
+    return oval ? oval->fill() : QColor();
+}
+
+QColor fieldBackground(QWidget *window, const char *name)
+{
+    const auto *field = control<ColourField>(window, name);
+    return field ? field->background() : QColor();
+}
+
+QString text(QWidget *window, const char *name)
+{
+    const auto *field = control<QLineEdit>(window, name);
+    return field ? field->text() : QString();
+}
+
+QString caption(QWidget *window, const char *name)
+{
+    const auto *button = control<QAbstractButton>(window, name);
+    return button ? button->text() : QString();
+}
+
+QColor labelColour(QWidget *window, const char *name)
+{
+    const auto *label = control<QLabel>(window, name);
+    return label ? label->palette().color(QPalette::WindowText) : QColor();
+}
+
+QString logLine(int code, const QList<int> &payload)
+{
+    return QString::fromLatin1(
+        Datagram::frame(code, std::span<const int>(payload.constData(), payload.size())).toHex(' ').toUpper());
+}
+
+} // namespace E2e
+
+SimulatorRig::SimulatorRig()
+{
+    // The language flags write the preferences file; keep it out of the
+    // user's own folder.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+SimulatorRig::~SimulatorRig()
+{
+    // The window first, so the port closes before its device goes away; a
+    // simulator that a test froze must run again to end on SIGTERM.
+    main_.reset();
+    if (simulator_ && simulator_->process().state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(simulator_->process().processId()), SIGCONT);
+    simulator_.reset();
+}
+
+void SimulatorRig::startSimulator(const QStringList &arguments)
+{
+    QVERIFY2(folder_.isValid(), "no folder for the simulator's log");
+    QVERIFY2(QFileInfo(SimulatorProcess::program()).isExecutable(), "RVC_SIM must name the built simulator");
+    simulator_.reset();
+    logPath_ = folder_.filePath(QStringLiteral("received-%1.log").arg(++runs_));
+    simulator_ = std::make_unique<SimulatorProcess>();
+    simulator_->start(arguments + QStringList {QStringLiteral("--log"), logPath_});
+    QTRY_VERIFY_WITH_TIMEOUT(!simulator_->devicePath().isEmpty(), E2e::Patience);
+}
+
+void SimulatorRig::createMainWindow()
+{
+    main_ = std::make_unique<WindowMain>();
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+}
+
+void SimulatorRig::openPort()
+{
+    QVERIFY(main_);
+    auto *ports = E2e::control<PortSelector>(main_.get(), "ComboBSerialPort");
+    auto *button = E2e::control<QPushButton>(main_.get(), "PushBCommAan");
+    QVERIFY(ports && button);
+    // What a press on the combo box does before it drops down.
+    ports->refresh();
+    const int row = ports->findText(QLatin1String(E2e::SimulatorPortName));
+    QVERIFY2(row >= 0, "the simulator is not in the port list");
+    ports->setCurrentIndex(row);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(shared().CommOpen, qPrintable(desktop_.details.join(QLatin1Char('\n'))));
+}
+
+void SimulatorRig::connectLink()
+{
+    RIG_STEP(openPort());
+    QTRY_VERIFY_WITH_TIMEOUT(shared().RvcOpen, E2e::Patience);
+}
+
+void SimulatorRig::openWindow(const char *button, const char *objectName, QWidget *&window)
+{
+    window = nullptr;
+    auto *push = E2e::control<QPushButton>(main_.get(), button);
+    QVERIFY(push);
+    QVERIFY(push->isEnabled());
+    QTest::mouseClick(push, Qt::LeftButton);
+    window = E2e::topLevel(QLatin1String(objectName));
+    QVERIFY2(window, objectName);
+}
+
+QStringList SimulatorRig::loggedDatagrams() const
+{
+    QFile file(logPath_);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString SimulatorRig::lastReceived() const
+{
+    const DatagramReceiver &receiver = main_->shared().Receiver;
+    if (receiver.DatagramInFase() != 0)
+        return {};
+    QStringList payload;
+    for (int k = 1; k <= receiver.AantalBytes(); ++k)
+        payload << QString::number(receiver.payload(k));
+    return QStringLiteral("%1 [%2]").arg(receiver.code()).arg(payload.join(QStringLiteral(", ")));
+}
