@@ -75,7 +75,12 @@ TurntableModel::Outputs TurntableModel::turn(const QList<int> &payload)
         out.append(endTurn());
         return out;
     }
+    const bool settingOff = !turning_;
     turning_ = true;
+    // Setting off, the controller reports the position the bridge leaves, so
+    // a sensor test, which ends one step short of its start, sees it too.
+    if (settingOff && !deadSensors_.contains(position_))
+        out.append(report(motorStatus()));
     return out;
 }
 

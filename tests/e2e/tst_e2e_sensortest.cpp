@@ -35,15 +35,14 @@ void TestE2eSensorTest::oneRevolutionMarksEveryWorkingSensor_data()
     QTest::addColumn<bool>("operationWindowOpen");
     QTest::addColumn<int>("target");
     QTest::addColumn<QList<int>>("unmarked");
-    // The bridge leaves its start position and stops one short of it, so
-    // the start position is never reported: it stays silver with the dead
-    // sensors 5 and 17.
-    QTest::newRow("from 1") << 1 << true << 48 << QList<int> {1, 5, 17};
+    // The bridge reports the position it sets off from and stops one short
+    // of it, so one revolution marks every working sensor.
+    QTest::newRow("from 1") << 1 << true << 48 << QList<int> {5, 17};
     QTest::newRow("from 17, itself dead") << 17 << true << 16 << QList<int> {5, 17};
     // Started with the operation window closed, the window opens and asks
     // for the position, but the target is taken before the answer comes:
-    // from position 0 it is 47, so 48 is not reached either.
-    QTest::newRow("from 1, position not yet known") << 1 << false << 47 << QList<int> {1, 5, 17, 48};
+    // from position 0 it is 47, so 48 is not reached.
+    QTest::newRow("from 1, position not yet known") << 1 << false << 47 << QList<int> {5, 17, 48};
 }
 
 void TestE2eSensorTest::oneRevolutionMarksEveryWorkingSensor()

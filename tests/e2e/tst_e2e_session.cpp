@@ -186,10 +186,7 @@ void TestE2eSession::wholeSession()
     expected << logLine(5, {1, sensorTarget, 0});
     QCOMPARE(rig.shared().DraaiPositieDoel, sensorTarget);
     QTRY_VERIFY_WITH_TIMEOUT(standsAt(rig, operation, sensorTarget), Patience);
-    QList<int> unmarked {5, 17};
-    if (!unmarked.contains(halted))
-        unmarked << halted;
-    std::sort(unmarked.begin(), unmarked.end());
+    const QList<int> unmarked {5, 17};
     QList<int> silver;
     for (int n = 1; n <= 48; ++n) {
         const QByteArray name = QByteArray("OvalAfrit_") + QByteArray::number(n);

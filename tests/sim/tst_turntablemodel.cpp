@@ -103,11 +103,11 @@ void TestTurntableModel::turn_data()
     const auto row = [](int start, QSet<int> dead, const QList<int> &command, const char *expected) {
         QTest::newRow(tag(command).constData()) << start << dead << command << QString::fromLatin1(expected);
     };
-    row(46, {}, {5, 1, 2, 0}, "5 []; 10 [1, 47]; 10 [1, 48]; 10 [1, 1]; 10 [0, 2]");
-    row(2, {}, {5, 2, 47, 0}, "5 []; 10 [2, 1]; 10 [2, 48]; 10 [0, 47]");
+    row(46, {}, {5, 1, 2, 0}, "5 []; 10 [1, 46]; 10 [1, 47]; 10 [1, 48]; 10 [1, 1]; 10 [0, 2]");
+    row(2, {}, {5, 2, 47, 0}, "5 []; 10 [2, 2]; 10 [2, 1]; 10 [2, 48]; 10 [0, 47]");
     // Dead sensors are passed in silence; a dead target still reports the stop.
-    row(1, {3, 5}, {5, 1, 5, 0}, "5 []; 10 [1, 2]; 10 [1, 4]; 10 [0, 5]");
-    row(1, {48}, {5, 2, 47, 0}, "5 []; 10 [0, 47]");
+    row(1, {3, 5}, {5, 1, 5, 0}, "5 []; 10 [1, 1]; 10 [1, 2]; 10 [1, 4]; 10 [0, 5]");
+    row(1, {48}, {5, 2, 47, 0}, "5 []; 10 [2, 1]; 10 [0, 47]");
 }
 
 void TestTurntableModel::turn()
