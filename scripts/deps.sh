@@ -1,6 +1,6 @@
 # Debian packages the project needs to build, test and run.
 RVC_PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev
-              libbenchmark-dev clang libclang-rt-14-dev xvfb xauth srecord)
+              libbenchmark-dev clang libclang-rt-14-dev xvfb xauth srecord x11-utils)
 
 install_missing_packages() {
   local missing=()

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Start-up figures on a virtual X display: the time from launch until the main
+# window is mapped, and the resident memory two seconds later, for rvc-config
+# beside a minimal Qt Widgets window (bench-minimal-window). Median of five
+# runs each, after one warm-up run each; the two programs take turns.
+#
+#   bench/startup/startup.sh [build folder]      (default build folder: build)
+#
+# Builds nothing. Needs Xvfb and xwininfo (Debian: xvfb, x11-utils).
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$repo/build}
+bin=$(cd "$build" && pwd)/bin
+runs=5
+app_title="Railvox Turntable Control"
+minimal_title="Minimal Qt Widgets window"
+
+for program in rvc-config bench-minimal-window; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "startup.sh: $bin/$program is missing; build the project first (RVC_BENCH=ON)" >&2
+    exit 1
+  fi
+done
+for tool in Xvfb xwininfo; do
+  command -v "$tool" > /dev/null || { echo "startup.sh: $tool is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+chmod 700 "$work"
+xvfb_pid=
+cleanup() {
+  local status=$?
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  if [ "$status" -ne 0 ]; then
+    cat "$work"/*.log >&2 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# No reset when the last client leaves: the next start would find the
+# server busy resetting and fail to connect.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+  echo "startup.sh: Xvfb did not start" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=$work
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Prints "<ms until mapped> <VmRSS kB two seconds later>" for one start.
+measure() {
+  local program=$1 title=$2
+  local start pid mapped rss
+  start=$(now_ms)
+  "$bin/$program" > "$work/$program.log" 2>&1 &
+  pid=$!
+  until xwininfo -name "$title" 2> /dev/null | grep -q 'Map State: IsViewable'; do
+    if ! kill -0 "$pid" 2> /dev/null; then
+      echo "startup.sh: $program ended before its window was mapped" >&2
+      exit 1
+    fi
+    if [ $(($(now_ms) - start)) -gt 30000 ]; then
+      echo "startup.sh: no window \"$title\" after 30 s" >&2
+      kill "$pid"
+      exit 1
+    fi
+    sleep 0.005
+  done
+  mapped=$(($(now_ms) - start))
+  sleep 2
+  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
+  kill "$pid"
+  wait "$pid" 2> /dev/null || true
+  echo "$mapped $rss"
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+measure rvc-config "$app_title" > /dev/null
+measure bench-minimal-window "$minimal_title" > /dev/null
+app_ms=() app_kb=() min_ms=() min_kb=()
+for _ in $(seq "$runs"); do
+  read -r ms kb < <(measure rvc-config "$app_title")
+  app_ms+=("$ms") app_kb+=("$kb")
+  read -r ms kb < <(measure bench-minimal-window "$minimal_title")
+  min_ms+=("$ms") min_kb+=("$kb")
+done
+
+a_ms=$(median "${app_ms[@]}") a_kb=$(median "${app_kb[@]}")
+m_ms=$(median "${min_ms[@]}") m_kb=$(median "${min_kb[@]}")
+echo "Start-up on Xvfb, median of $runs runs (runs in ms: rvc-config ${app_ms[*]}; minimal ${min_ms[*]})"
+printf '%-22s %10s %16s\n' "" "mapped" "RSS 2 s later"
+printf '%-22s %7d ms %13d kB\n' rvc-config "$a_ms" "$a_kb"
+printf '%-22s %7d ms %13d kB\n' bench-minimal-window "$m_ms" "$m_kb"
+awk -v a="$a_ms" -v m="$m_ms" -v ak="$a_kb" -v mk="$m_kb" \
+  'BEGIN { printf "%-22s %10.2f %16.2f\n", "ratio", (m > 0 ? a / m : 0), (mk > 0 ? ak / mk : 0) }'
