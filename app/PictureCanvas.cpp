@@ -9,8 +9,7 @@ PictureCanvas::PictureCanvas(const QString &pictureName, const QColor &backgroun
     : QWidget(parent)
     , pictureName_(pictureName)
     , background_(background)
-{
-}
+{ }
 
 void PictureCanvas::setPictureName(const QString &pictureName)
 {

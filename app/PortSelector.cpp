@@ -3,8 +3,7 @@
 PortSelector::PortSelector(Provider provider, QWidget *parent)
     : QComboBox(parent)
     , provider_(std::move(provider))
-{
-}
+{ }
 
 void PortSelector::refresh()
 {

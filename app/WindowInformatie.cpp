@@ -23,7 +23,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        const QPolygonF arrow{QPointF(1, 5), QPointF(width() - 1, 5), QPointF(width() / 2.0, height() - 4)};
+        const QPolygonF arrow {QPointF(1, 5), QPointF(width() - 1, 5), QPointF(width() / 2.0, height() - 4)};
         painter.drawPolygon(arrow);
     }
 };

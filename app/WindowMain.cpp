@@ -33,8 +33,8 @@ constexpr int StartHandshakeMs = 750;
 const QString NoPortChosen = QStringLiteral("Geen poort gekozen. Kies de juiste com poort!");
 const QString PortCannotOpen = QStringLiteral("De seriele poort kan niet geopend worden.");
 
-QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent, const QRect &geometry,
-                  int pointSize, const QColor &colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent, const QRect &geometry, int pointSize,
+                  const QColor &colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -264,9 +264,11 @@ void WindowMain::Event_Open()
 
 void WindowMain::updateFlags()
 {
-    CanvasNL_->setPictureName(state_.Taal == 1 ? QStringLiteral("nederlandsevlagH.png") : QStringLiteral("nederlandsevlagD.png"));
+    CanvasNL_->setPictureName(state_.Taal == 1 ? QStringLiteral("nederlandsevlagH.png")
+                                               : QStringLiteral("nederlandsevlagD.png"));
     CanvasDE_->setPictureName(state_.Taal == 2 ? QStringLiteral("duitsevlagH.jpg") : QStringLiteral("duitsevlagD.jpg"));
-    CanvasUK_->setPictureName(state_.Taal == 3 ? QStringLiteral("engelsevlagH.jpg") : QStringLiteral("engelsevlagD.jpg"));
+    CanvasUK_->setPictureName(state_.Taal == 3 ? QStringLiteral("engelsevlagH.jpg")
+                                               : QStringLiteral("engelsevlagD.jpg"));
     CanvasFr_->setPictureName(state_.Taal == 4 ? QStringLiteral("fransevlagH.png") : QStringLiteral("fransevlagD.png"));
 }
 
@@ -351,12 +353,12 @@ void WindowMain::PushBCommAan_Action()
     const std::optional<PortEntry> port = ComboBSerialPort_->currentPortAt(row);
     QString reason;
     if (!port) {
-        DesktopServices::instance().showMessage(this, PortCannotOpen,
-                                                tr("The selected port is no longer present."));
+        DesktopServices::instance().showMessage(this, PortCannotOpen, tr("The selected port is no longer present."));
         return;
     }
     if (!Serial1_->open(port->systemLocation, &reason)) {
-        DesktopServices::instance().showMessage(this, PortCannotOpen, port->systemLocation + QStringLiteral(": ") + reason);
+        DesktopServices::instance().showMessage(this, PortCannotOpen,
+                                                port->systemLocation + QStringLiteral(": ") + reason);
         return;
     }
     OvalComm_->setFill(Colours::Green);
@@ -391,8 +393,7 @@ void WindowMain::enterClosed()
     closePort();
 }
 
-template<class W>
-W &WindowMain::showBeside()
+template<class W> W &WindowMain::showBeside()
 {
     W &window = windows_.reach<W>();
     int operationWidth = 0;

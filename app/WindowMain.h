@@ -74,8 +74,7 @@ private:
     void enterClosed();
     void onDeviceLost();
     void updateFlags();
-    template<class W>
-    W &showBeside();
+    template<class W> W &showBeside();
 
     // ReplyEffects
     void setRvcIndicator(bool green) override;

@@ -15,28 +15,27 @@ class CheckingEffects : public ReplyEffects
 public:
     explicit CheckingEffects(SharedState &state)
         : state_(state)
-    {
-    }
+    { }
 
-    void setRvcIndicator(bool) override {}
-    void setCommIndicator(bool) override {}
-    void setPortSelectorEnabled(bool) override {}
-    void setConnectCaption(const QString &) override {}
-    void closePort() override {}
-    void showCurrentPosition(int) override {}
-    void setStatus(const std::optional<QString> &, const QColor &) override {}
+    void setRvcIndicator(bool) override { }
+    void setCommIndicator(bool) override { }
+    void setPortSelectorEnabled(bool) override { }
+    void setConnectCaption(const QString &) override { }
+    void closePort() override { }
+    void showCurrentPosition(int) override { }
+    void setStatus(const std::optional<QString> &, const QColor &) override { }
     bool polarityFieldIsRed() override { return red_; }
     void setPolarityFieldRed(bool red) override { red_ = red; }
-    void repaintDisc() override {}
+    void repaintDisc() override { }
     void markSensor(int position) override
     {
         if (position < 1 || position > Protocol::PositionCount)
             std::abort();
     }
-    void showVersion(const QString &) override {}
-    void applySettingsBlockA(const std::array<int, 8> &) override {}
-    void applySettingsBlockB(const std::array<int, 5> &) override {}
-    void beep() override {}
+    void showVersion(const QString &) override { }
+    void applySettingsBlockA(const std::array<int, 8> &) override { }
+    void applySettingsBlockB(const std::array<int, 5> &) override { }
+    void beep() override { }
     void sendNext() override
     {
         if (state_.BufferUit.BufferUitTeller() <= 0)

@@ -12,7 +12,7 @@ constexpr int CommandCells = 11;
 
 bool CommandQueue::append(int code, std::span<const int> payload)
 {
-    Row row{};
+    Row row {};
     row[1] = code;
     row[2] = static_cast<int>(payload.size());
     const size_t stored = std::min(payload.size(), static_cast<size_t>(CommandCells - 3));

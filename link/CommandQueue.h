@@ -39,6 +39,6 @@ public:
     const Row &row(int index) const { return BufferUit_.at(static_cast<size_t>(index)); }
 
 private:
-    std::array<Row, Rows> BufferUit_{};
+    std::array<Row, Rows> BufferUit_ {};
     int waiting_ = 0;
 };

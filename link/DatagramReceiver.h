@@ -29,7 +29,7 @@ public:
     int AantalBytes() const { return length_; }
 
 private:
-    Cells cells_{};
+    Cells cells_ {};
     int phase_ = 0;
     int checksum_ = 0;
     int length_ = 0;

@@ -98,20 +98,18 @@ void ReplyProcessor::process(SharedState &state, ReplyEffects &effects)
         }
         break;
     case Protocol::CmdVersieVragen:
-        effects.showVersion(QStringLiteral("Versie: %1,%2 Build: %3")
-                                .arg(in.payload(1))
-                                .arg(in.payload(2))
-                                .arg(in.payload(3)));
+        effects.showVersion(
+            QStringLiteral("Versie: %1,%2 Build: %3").arg(in.payload(1)).arg(in.payload(2)).arg(in.payload(3)));
         break;
     case Protocol::CmdInstellingenA: {
-        std::array<int, 8> bytes{};
+        std::array<int, 8> bytes {};
         for (int k = 1; k <= 8; ++k)
             bytes[static_cast<size_t>(k - 1)] = in.payload(k);
         effects.applySettingsBlockA(bytes);
         break;
     }
     case Protocol::CmdInstellingenB: {
-        std::array<int, 5> bytes{};
+        std::array<int, 5> bytes {};
         for (int k = 1; k <= 5; ++k)
             bytes[static_cast<size_t>(k - 1)] = in.payload(k);
         effects.applySettingsBlockB(bytes);

@@ -2,12 +2,12 @@
 
 #include "CanvasDraaiSchijf.h"
 #include "ColourField.h"
-#include <OvalIndicator.h>
-#include <Panel.h>
 #include "EmergencyStop.h"
 #include "OperationPayloads.h"
 #include "PositionLabelLayout.h"
 #include "PositionText.h"
+#include <OvalIndicator.h>
+#include <Panel.h>
 
 #include <Captions.h>
 #include <Colours.h>

@@ -6,8 +6,7 @@ Panel::Panel(const QColor &fill, int cornerSize, QWidget *parent)
     : QWidget(parent)
     , fill_(fill)
     , cornerSize_(cornerSize)
-{
-}
+{ }
 
 void Panel::paintEvent(QPaintEvent *)
 {

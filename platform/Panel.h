@@ -12,7 +12,11 @@ public:
     Panel(const QColor &fill, int cornerSize, QWidget *parent = nullptr);
 
     QColor fill() const { return fill_; }
-    void setBorder(bool border) { border_ = border; update(); }
+    void setBorder(bool border)
+    {
+        border_ = border;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -23,10 +23,9 @@ bool QtSerialPortService::open(const QString &systemLocation, QString *reason)
         if (reason) {
             *reason = port_.errorString();
             if (port_.error() == QSerialPort::PermissionError) {
-                *reason += QCoreApplication::translate(
-                    "QtSerialPortService",
-                    "\n\nOn Linux, add your user to the 'dialout' group "
-                    "(sudo usermod -aG dialout $USER), then log out and in again.");
+                *reason += QCoreApplication::translate("QtSerialPortService",
+                                                       "\n\nOn Linux, add your user to the 'dialout' group "
+                                                       "(sudo usermod -aG dialout $USER), then log out and in again.");
             }
         }
         port_.clearError();

@@ -6,8 +6,7 @@
 
 RuleCanvas::RuleCanvas(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void RuleCanvas::paintEvent(QPaintEvent *)
 {

@@ -11,8 +11,8 @@ class SubWindow : public QWidget
 public:
     explicit SubWindow(QWidget *parent = nullptr);
 
-    virtual void Event_Open() {}
-    virtual void Event_Close() {}
+    virtual void Event_Open() { }
+    virtual void Event_Close() { }
 
 signals:
     void closed();

@@ -15,29 +15,19 @@ class WindowRegistry
 public:
     using Factory = std::function<SubWindow *()>;
 
-    template<class W>
-    void registerFactory(std::function<W *()> factory)
+    template<class W> void registerFactory(std::function<W *()> factory)
     {
         factories_[typeid(W)] = [factory] { return static_cast<SubWindow *>(factory()); };
     }
 
     // The open instance, or nullptr; never creates.
-    template<class W>
-    W *existing() const
-    {
-        return static_cast<W *>(existingByType(typeid(W)));
-    }
+    template<class W> W *existing() const { return static_cast<W *>(existingByType(typeid(W))); }
 
     // The open instance, created, opened and shown first when needed.
-    template<class W>
-    W &reach()
-    {
-        return *static_cast<W *>(reachByType(typeid(W)));
-    }
+    template<class W> W &reach() { return *static_cast<W *>(reachByType(typeid(W))); }
 
     // Closes the window if it is open (its close handler runs).
-    template<class W>
-    void close()
+    template<class W> void close()
     {
         if (SubWindow *window = existingByType(typeid(W)))
             window->close();

@@ -5,7 +5,7 @@ QString SensorBoard::sensorName(int position)
     const int chip = 3 - row(position);
     const int sensor = 100 * chip + PerRow - column(position);
     return QStringLiteral("Sensor ") + QString::number(sensor) + QStringLiteral(", IC U") + QString::number(chip)
-           + QStringLiteral("02");
+        + QStringLiteral("02");
 }
 
 int SensorBoard::ovalLeft(int position)

@@ -8,8 +8,14 @@ namespace SensorBoard {
 inline constexpr int Count = 48;
 inline constexpr int PerRow = 16;
 
-inline int row(int position) { return (position - 1) / PerRow; }
-inline int column(int position) { return (position - 1) % PerRow; }
+inline int row(int position)
+{
+    return (position - 1) / PerRow;
+}
+inline int column(int position)
+{
+    return (position - 1) % PerRow;
+}
 
 // "Sensor 316, IC U302" for position 1.
 QString sensorName(int position);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QColor StartedStatus{204, 153, 0};
+const QColor StartedStatus {204, 153, 0};
 
 QFont arialBold(int pixelSize = -1)
 {

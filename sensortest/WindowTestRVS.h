@@ -31,5 +31,5 @@ private:
     void setAllIndicators(const QColor &fill);
 
     MainWindowAccess &main_;
-    std::array<OvalIndicator *, 49> OvalAfrit_{};
+    std::array<OvalIndicator *, 49> OvalAfrit_ {};
 };

@@ -31,8 +31,7 @@ QWidget *topLevel(const QString &name)
     return nullptr;
 }
 
-template<class T = QWidget>
-T *child(QWidget *window, const char *name)
+template<class T = QWidget> T *child(QWidget *window, const char *name)
 {
     return window->findChild<T *>(QString::fromLatin1(name));
 }
@@ -64,7 +63,9 @@ void TestWindowMain::startsInDutchWithNothingSelected()
 {
     QFile::remove(Preferences::filePath());
     Preferences::save(-1, 3); // a saved English choice does not matter at start
-    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry>{{"a", "/dev/a"}, {"b", "/dev/b"}}; });
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] {
+        return QList<PortEntry> {{"a", "/dev/a"}, {"b", "/dev/b"}};
+    });
     QCOMPARE(window.windowTitle(), QStringLiteral("Railvox Turntable Control"));
     QCOMPARE(window.size(), QSize(320, 598));
     QCOMPARE(window.shared().Taal, 1);
@@ -103,7 +104,7 @@ void TestWindowMain::connectsAndDisconnectsOverPseudoTerminal()
     RecordingDesktop desktop;
     PseudoTerminal rvc;
     QVERIFY(rvc.open());
-    WindowMain window({}, [&] { return QList<PortEntry>{{"RVC", rvc.devicePath()}}; });
+    WindowMain window({}, [&] { return QList<PortEntry> {{"RVC", rvc.devicePath()}}; });
     auto *ports = child<QComboBox>(&window, "ComboBSerialPort");
     auto *button = child<QPushButton>(&window, "PushBCommAan");
     ports->setCurrentIndex(0);
@@ -143,20 +144,20 @@ void TestWindowMain::connectsAndDisconnectsOverPseudoTerminal()
 void TestWindowMain::pressWithoutPortShowsMessage()
 {
     RecordingDesktop desktop;
-    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry>{{"a", "/dev/a"}}; });
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry> {{"a", "/dev/a"}}; });
     window.flagClicked(3); // the message stays Dutch in every language
     QTest::mouseClick(child<QPushButton>(&window, "PushBCommAan"), Qt::LeftButton);
-    QCOMPARE(desktop.messages, QStringList{QStringLiteral("Geen poort gekozen. Kies de juiste com poort!")});
+    QCOMPARE(desktop.messages, QStringList {QStringLiteral("Geen poort gekozen. Kies de juiste com poort!")});
     QVERIFY(!window.shared().CommOpen);
 }
 
 void TestWindowMain::portThatCannotOpenShowsReason()
 {
     RecordingDesktop desktop;
-    WindowMain window({}, [] { return QList<PortEntry>{{"gone", "/dev/rvc-config-no-such-port"}}; });
+    WindowMain window({}, [] { return QList<PortEntry> {{"gone", "/dev/rvc-config-no-such-port"}}; });
     child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
     QTest::mouseClick(child<QPushButton>(&window, "PushBCommAan"), Qt::LeftButton);
-    QCOMPARE(desktop.messages, QStringList{QStringLiteral("De seriele poort kan niet geopend worden.")});
+    QCOMPARE(desktop.messages, QStringList {QStringLiteral("De seriele poort kan niet geopend worden.")});
     QVERIFY(desktop.details.first().contains(QLatin1String("/dev/rvc-config-no-such-port")));
     QVERIFY(!window.shared().CommOpen);
     QCOMPARE(fill(&window, "OvalComm"), QColor(255, 0, 0));
@@ -167,7 +168,7 @@ void TestWindowMain::pulledAdapterClosesLinkAndAllowsReconnect()
 {
     auto owned = std::make_unique<FakeSerialPort>();
     FakeSerialPort *port = owned.get();
-    WindowMain window(std::move(owned), [] { return QList<PortEntry>{{"usb", "/dev/ttyUSB0"}}; });
+    WindowMain window(std::move(owned), [] { return QList<PortEntry> {{"usb", "/dev/ttyUSB0"}}; });
     auto *button = child<QPushButton>(&window, "PushBCommAan");
     child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
     button->click();
@@ -187,14 +188,14 @@ void TestWindowMain::pulledAdapterClosesLinkAndAllowsReconnect()
     port->written.clear();
     button->click();
     QVERIFY(port->isOpen());
-    QTRY_COMPARE(port->written, QList<QByteArray>{Connect});
+    QTRY_COMPARE(port->written, QList<QByteArray> {Connect});
 }
 
 void TestWindowMain::pulledPseudoTerminalClosesLink()
 {
     auto *rvc = new PseudoTerminal(this);
     QVERIFY(rvc->open());
-    WindowMain window({}, [&] { return QList<PortEntry>{{"RVC", rvc->devicePath()}}; });
+    WindowMain window({}, [&] { return QList<PortEntry> {{"RVC", rvc->devicePath()}}; });
     child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
     child<QPushButton>(&window, "PushBCommAan")->click();
     QVERIFY(window.shared().CommOpen);
@@ -208,7 +209,7 @@ void TestWindowMain::flagsRecaptionOpenWindowsAndWritePreferences()
     QFile::remove(Preferences::filePath());
     auto owned = std::make_unique<FakeSerialPort>();
     FakeSerialPort *port = owned.get();
-    WindowMain window(std::move(owned), [] { return QList<PortEntry>{{"a", "/dev/a"}, {"b", "/dev/b"}}; });
+    WindowMain window(std::move(owned), [] { return QList<PortEntry> {{"a", "/dev/a"}, {"b", "/dev/b"}}; });
     window.show();
     child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(1);
     child<QPushButton>(&window, "PushBCommAan")->click();
@@ -244,7 +245,7 @@ void TestWindowMain::flagsRecaptionOpenWindowsAndWritePreferences()
 
 void TestWindowMain::subWindowsStandBesideTheMainWindow()
 {
-    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry>{}; });
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry> {}; });
     window.move(100, 50);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -280,7 +281,7 @@ void TestWindowMain::subWindowsStandBesideTheMainWindow()
 
 void TestWindowMain::closeIsRefusedWhileSubWindowOpen()
 {
-    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry>{}; });
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry> {}; });
     window.show();
     QSignalSpy closed(&window, &WindowMain::closed);
     window.PushbRVCBedienen_Action();

@@ -2,9 +2,9 @@
 
 #include <CanvasDraaiSchijf.h>
 #include <ColourField.h>
+#include <Colours.h>
 #include <OvalIndicator.h>
 #include <Panel.h>
-#include <Colours.h>
 #include <PositionLabelLayout.h>
 #include <WindowBedienen.h>
 

@@ -33,10 +33,14 @@ ColourMeans means(const QImage &image)
 QString windowName(Captions::Window window)
 {
     switch (window) {
-    case Captions::Window::Main: return QStringLiteral("Main");
-    case Captions::Window::Bedienen: return QStringLiteral("Bedienen");
-    case Captions::Window::Instellen: return QStringLiteral("Instellen");
-    case Captions::Window::TestRVS: return QStringLiteral("TestRVS");
+    case Captions::Window::Main:
+        return QStringLiteral("Main");
+    case Captions::Window::Bedienen:
+        return QStringLiteral("Bedienen");
+    case Captions::Window::Instellen:
+        return QStringLiteral("Instellen");
+    case Captions::Window::TestRVS:
+        return QStringLiteral("TestRVS");
     }
     return QStringLiteral("?");
 }
@@ -70,9 +74,8 @@ void TestResources::pictureLoadsAtItsSize_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
     const QSize flag(18, 12);
-    for (const char *name : {"nederlandsevlagH.png", "nederlandsevlagD.png", "duitsevlagH.jpg",
-                             "duitsevlagD.jpg", "engelsevlagH.jpg", "engelsevlagD.jpg",
-                             "fransevlagH.png", "fransevlagD.png"})
+    for (const char *name : {"nederlandsevlagH.png", "nederlandsevlagD.png", "duitsevlagH.jpg", "duitsevlagD.jpg",
+                             "engelsevlagH.jpg", "engelsevlagD.jpg", "fransevlagH.png", "fransevlagD.png"})
         QTest::newRow(name) << QString::fromLatin1(name) << flag;
     QTest::newRow("Icoon RVC Config klein.png") << QStringLiteral("Icoon RVC Config klein.png") << QSize(66, 69);
     QTest::newRow("rvc-config.png") << QStringLiteral("rvc-config.png") << QSize(256, 256);
@@ -106,10 +109,14 @@ void TestResources::inactiveFlagIsDimmed_data()
 {
     QTest::addColumn<QString>("active");
     QTest::addColumn<QString>("inactive");
-    QTest::newRow("nederlandsevlag") << "nederlandsevlagH.png" << "nederlandsevlagD.png";
-    QTest::newRow("duitsevlag") << "duitsevlagH.jpg" << "duitsevlagD.jpg";
-    QTest::newRow("engelsevlag") << "engelsevlagH.jpg" << "engelsevlagD.jpg";
-    QTest::newRow("fransevlag") << "fransevlagH.png" << "fransevlagD.png";
+    QTest::newRow("nederlandsevlag") << "nederlandsevlagH.png"
+                                     << "nederlandsevlagD.png";
+    QTest::newRow("duitsevlag") << "duitsevlagH.jpg"
+                                << "duitsevlagD.jpg";
+    QTest::newRow("engelsevlag") << "engelsevlagH.jpg"
+                                 << "engelsevlagD.jpg";
+    QTest::newRow("fransevlag") << "fransevlagH.png"
+                                << "fransevlagD.png";
 }
 
 // The active flag must stand out at a glance: the inactive one has clearly

@@ -112,8 +112,9 @@ void TestSimulatorProcess::turn_data()
     QTest::newRow(tag(5, {1, 2, 0}).constData())
         << QStringList {"--position", "46"} << QList<int> {5, 1, 2, 0}
         << QStringList {"5 []", "10 [1, 46]", "10 [1, 47]", "10 [1, 48]", "10 [1, 1]", "10 [0, 2]"};
-    QTest::newRow(tag(5, {2, 47, 0}).constData()) << QStringList {"--position", "2"} << QList<int> {5, 2, 47, 0}
-                                                  << QStringList {"5 []", "10 [2, 2]", "10 [2, 1]", "10 [2, 48]", "10 [0, 47]"};
+    QTest::newRow(tag(5, {2, 47, 0}).constData())
+        << QStringList {"--position", "2"} << QList<int> {5, 2, 47, 0}
+        << QStringList {"5 []", "10 [2, 2]", "10 [2, 1]", "10 [2, 48]", "10 [0, 47]"};
     QTest::newRow((tag(5, {1, 6, 0}) + " dead 3,6").constData())
         << QStringList {"--position", "1", "--missing", "3,6"} << QList<int> {5, 1, 6, 0}
         << QStringList {"5 []", "10 [1, 1]", "10 [1, 2]", "10 [1, 4]", "10 [1, 5]", "10 [0, 6]"};
@@ -166,8 +167,9 @@ void TestSimulatorProcess::emergencyStopAndRelease()
     probe_->clear();
     const int next = halted % 48 + 1;
     probe_->send(5, {1, next, 0});
-    QTRY_COMPARE(probe_->datagrams(), (QStringList {"5 []", QStringLiteral("10 [1, %1]").arg(halted),
-                                                   QStringLiteral("10 [0, %1]").arg(next)}));
+    QTRY_COMPARE(
+        probe_->datagrams(),
+        (QStringList {"5 []", QStringLiteral("10 [1, %1]").arg(halted), QStringLiteral("10 [0, %1]").arg(next)}));
 }
 
 void TestSimulatorProcess::normalStop()

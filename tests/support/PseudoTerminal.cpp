@@ -10,8 +10,7 @@
 
 PseudoTerminal::PseudoTerminal(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 PseudoTerminal::~PseudoTerminal()
 {
@@ -34,7 +33,7 @@ bool PseudoTerminal::open()
     slaveKeeper_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (slaveKeeper_ < 0)
         return false;
-    termios raw{};
+    termios raw {};
     if (::tcgetattr(slaveKeeper_, &raw) == 0) {
         ::cfmakeraw(&raw);
         ::tcsetattr(slaveKeeper_, TCSANOW, &raw);

@@ -57,9 +57,8 @@ void Emblems::drawTurntable(QPainter &p, const QRectF &area)
 
 QImage Emblems::icon(int width, int height)
 {
-    return drawSupersampled(QSize(width, height), Factor, QImage::Format_ARGB32, [&](QPainter &p) {
-        drawTurntable(p, QRectF(0, 0, width, height));
-    });
+    return drawSupersampled(QSize(width, height), Factor, QImage::Format_ARGB32,
+                            [&](QPainter &p) { drawTurntable(p, QRectF(0, 0, width, height)); });
 }
 
 QImage Emblems::logo(int width, int height, const QString &fontFamily)

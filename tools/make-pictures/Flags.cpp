@@ -12,7 +12,7 @@ namespace {
 // Stripes fall on whole pixels (4 rows or 6 columns each), so the reduction
 // keeps their edges sharp; only the diagonals of the English flag blend.
 constexpr int Factor = 8;
-constexpr QSize Size{Flags::Width, Flags::Height};
+constexpr QSize Size {Flags::Width, Flags::Height};
 
 QImage horizontalStripes(const std::array<QColor, 3> &colours)
 {
@@ -38,7 +38,7 @@ QImage Flags::german()
 QImage Flags::french()
 {
     return drawSupersampled(Size, Factor, QImage::Format_ARGB32, [](QPainter &p) {
-        const std::array<QColor, 3> colours{QColor(0, 35, 149), Qt::white, QColor(237, 41, 57)};
+        const std::array<QColor, 3> colours {QColor(0, 35, 149), Qt::white, QColor(237, 41, 57)};
         const double band = Width / 3.0;
         for (int i = 0; i < 3; ++i)
             p.fillRect(QRectF(i * band, 0, band, Height), colours[static_cast<size_t>(i)]);

@@ -4,8 +4,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QStringList>
 #include <QPainter>
+#include <QStringList>
 
 namespace {
 
@@ -19,40 +19,27 @@ struct Item
 // Captions as the settings window shows them in Dutch; ranges in the units
 // and with the decimal point of the window's value fields.
 constexpr Item Buttons[] = {
-    {"Haal waarden op", "",
-     "Leest de softwareversie en alle dertien instellingen uit de RVC."},
-    {"Bewaar instellingen in RVC", "",
-     "Schrijft de standen van alle regelaars in de RVC."},
+    {"Haal waarden op", "", "Leest de softwareversie en alle dertien instellingen uit de RVC."},
+    {"Bewaar instellingen in RVC", "", "Schrijft de standen van alle regelaars in de RVC."},
 };
 
 constexpr Item Motion[] = {
-    {"Minimum snelheid", "0 tot 100 %",
-     "Laagste snelheid van de brug; nooit hoger dan de maximum snelheid."},
-    {"Maximum snelheid", "0 tot 100 %",
-     "Hoogste snelheid van de brug; nooit lager dan de minimum snelheid."},
-    {"Optrek / Afrem vertraging", "0.0 tot 0.6 s",
-     "Hoe geleidelijk de brug optrekt en weer afremt."},
-    {"Aantal posities bij afremmen", "1 tot 4",
-     "Over hoeveel posities v\u00f3\u00f3r het doel de brug afremt."},
+    {"Minimum snelheid", "0 tot 100 %", "Laagste snelheid van de brug; nooit hoger dan de maximum snelheid."},
+    {"Maximum snelheid", "0 tot 100 %", "Hoogste snelheid van de brug; nooit lager dan de minimum snelheid."},
+    {"Optrek / Afrem vertraging", "0.0 tot 0.6 s", "Hoe geleidelijk de brug optrekt en weer afremt."},
+    {"Aantal posities bij afremmen", "1 tot 4", "Over hoeveel posities v\u00f3\u00f3r het doel de brug afremt."},
     {"Correctie snelheid bij eind", "-20 tot 20 %",
      "Verhoogt of verlaagt de snelheid waarmee de brug het doel bereikt."},
-    {"Kickstart snelheid", "0 tot 100 %",
-     "Snelheid van het korte duwtje waarmee de motor op gang komt."},
-    {"Kickstart duur", "0.0 tot 2.0 s",
-     "Hoe lang dat duwtje bij het starten duurt."},
-    {"Frequentie PWM", "1 tot 20 kHz",
-     "Frequentie waarmee de spanning van de motor geschakeld wordt."},
+    {"Kickstart snelheid", "0 tot 100 %", "Snelheid van het korte duwtje waarmee de motor op gang komt."},
+    {"Kickstart duur", "0.0 tot 2.0 s", "Hoe lang dat duwtje bij het starten duurt."},
+    {"Frequentie PWM", "1 tot 20 kHz", "Frequentie waarmee de spanning van de motor geschakeld wordt."},
 };
 
 constexpr Item Delays[] = {
-    {"Startvertraging", "0.0 tot 12.7 s",
-     "Wachttijd tussen de startopdracht en het draaien van de brug."},
-    {"Vertraging bel", "0.0 tot 12.7 s",
-     "Hoe lang de bel klinkt."},
-    {"Sensor noodstop vertraging", "0.0 tot 12.7 s",
-     "Wachttijd voordat een melding van de sensor de brug noodstopt."},
-    {"Vertraging bij eind", "0.0 tot 12.7 s",
-     "Wachttijd nadat de brug het doel heeft bereikt."},
+    {"Startvertraging", "0.0 tot 12.7 s", "Wachttijd tussen de startopdracht en het draaien van de brug."},
+    {"Vertraging bel", "0.0 tot 12.7 s", "Hoe lang de bel klinkt."},
+    {"Sensor noodstop vertraging", "0.0 tot 12.7 s", "Wachttijd voordat een melding van de sensor de brug noodstopt."},
+    {"Vertraging bij eind", "0.0 tot 12.7 s", "Wachttijd nadat de brug het doel heeft bereikt."},
     {"Vertraging afschakelen spanning brug", "0.0 tot 12.7 s",
      "Na deze tijd wordt de spanning van de brug uitgeschakeld."},
 };
@@ -69,7 +56,10 @@ const QColor RangeColour(0, 70, 160);
 class Writer
 {
 public:
-    Writer(QPainter &painter, const QString &family) : p(painter), family(family) {}
+    Writer(QPainter &painter, const QString &family)
+        : p(painter)
+        , family(family)
+    { }
 
     int y() const { return top; }
 
@@ -132,7 +122,7 @@ private:
     {
         const int width = HelpPage::Width - Margin - left;
         const QFontMetrics metrics = p.fontMetrics();
-        QStringList lines{QString()};
+        QStringList lines {QString()};
         for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QString longer = lines.last().isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
             if (metrics.horizontalAdvance(longer) <= width || lines.last().isEmpty())
@@ -162,8 +152,7 @@ QImage HelpPage::render(const QString &fontFamily, int &bottom)
 
     Writer w(painter, fontFamily);
     w.heading(QStringLiteral("Help voor RVC Instellen"));
-    w.paragraph(QStringLiteral(
-        "Lees de waarden uit de RVC, pas ze aan met de regelaars en bewaar ze weer."));
+    w.paragraph(QStringLiteral("Lees de waarden uit de RVC, pas ze aan met de regelaars en bewaar ze weer."));
     w.section(QStringLiteral("Knoppen"));
     for (const Item &item : Buttons)
         w.item(item);

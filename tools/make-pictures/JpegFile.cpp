@@ -13,8 +13,8 @@ bool writeFullColourJpeg(const QImage &image, const QString &path, int quality)
     if (file == nullptr)
         return false;
 
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, file);

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-QImage drawSupersampled(QSize size, int factor, QImage::Format format,
-                        const std::function<void(QPainter &)> &draw)
+QImage drawSupersampled(QSize size, int factor, QImage::Format format, const std::function<void(QPainter &)> &draw)
 {
     QImage large(size * factor, format);
     large.fill(Qt::transparent);
@@ -30,8 +29,7 @@ QImage dimmed(const QImage &image)
                 const double faded = value + (grey - value) * Desaturate;
                 return qBound(0, qRound(faded + (255.0 - faded) * Lighten), 255);
             };
-            line[x] = qRgba(channel(qRed(pixel)), channel(qGreen(pixel)), channel(qBlue(pixel)),
-                            qAlpha(pixel));
+            line[x] = qRgba(channel(qRed(pixel)), channel(qGreen(pixel)), channel(qBlue(pixel)), qAlpha(pixel));
         }
     }
     return result;

@@ -55,8 +55,8 @@ bool save(const QDir &folder, const QString &name, const QImage &image, int qual
 // page and the logo are laid out for metrics like these.
 QString pickFont()
 {
-    const QStringList wanted{QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
-                             QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
+    const QStringList wanted {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                              QStringLiteral("DejaVu Sans")};
     for (const QString &family : wanted) {
         // The database lists families with their foundry ("Nimbus Sans [urw]");
         // asking for the plain name and seeing what is matched avoids that.
