@@ -1,13 +1,13 @@
 // How long the turntable disc takes to draw, and whether the operation
 // window keeps up with the position reports the serial line can deliver.
 
-#include "BenchMainWindow.h"
-
 #include <CanvasDraaiSchijf.h>
 #include <Datagram.h>
 #include <DiscPainter.h>
 #include <Protocol.h>
+#include <SerialPortService.h>
 #include <WindowBedienen.h>
+#include <WindowMain.h>
 
 #include <QApplication>
 #include <QImage>
@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,34 @@ struct Totals
 Totals reportTotals;
 Totals paintTotals;
 
+// A port that hands the main window whatever bytes the benchmark put
+// waiting and drops everything written to it.
+class ReplayPort : public SerialPortService
+{
+public:
+    bool open(const QString &, QString *) override
+    {
+        open_ = true;
+        return true;
+    }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    void write(const QByteArray &) override { }
+    QByteArray readAll() override { return std::exchange(waiting_, {}); }
+
+    // Puts bytes waiting and tells the reader, as the port does when they
+    // arrive.
+    void arrive(const QByteArray &bytes)
+    {
+        waiting_ += bytes;
+        emit dataAvailable();
+    }
+
+private:
+    QByteArray waiting_;
+    bool open_ = false;
+};
+
 void BM_DiscPaint(benchmark::State &state)
 {
     // Only the last, full-length run of each benchmark counts in the summary.
@@ -84,27 +114,29 @@ BENCHMARK(BM_DiscPaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_ReportToRepaint(benchmark::State &state)
 {
     reportTotals = {};
-    BenchMainWindow main;
-    WindowBedienen &window = main.operation();
-    auto *canvas = window.findChild<CanvasDraaiSchijf *>(QStringLiteral("CanvasDraaiSchijf"));
+    auto replay = std::make_unique<ReplayPort>();
+    ReplayPort &port = *replay;
+    WindowMain main(std::move(replay), [] { return QList<PortEntry>(); });
+    main.PushbRVCBedienen_Action();
+    auto *operation = main.windows().existing<WindowBedienen>();
+    auto *canvas = operation->findChild<CanvasDraaiSchijf *>(QStringLiteral("CanvasDraaiSchijf"));
     QCoreApplication::processEvents();
 
     int position = 0;
     for (auto _ : state) {
         position = position % Protocol::PositionCount + 1;
         const QByteArray report = Datagram::frame(Protocol::CmdPositieMelding, {Protocol::MotorRight, position});
-        for (qsizetype i = 0; i + 1 < report.size(); ++i)
-            main.receive(report[i]);
+        port.arrive(report.first(report.size() - 1));
 
         const Clock start;
-        const bool processed = main.receive(report.back());
+        port.arrive(report.last(1));
         canvas->repaint();
         state.SetIterationTime(reportTotals.add(start));
 
-        if (!processed || main.state.DraaiPositieHuidig != position)
+        if (main.shared().DraaiPositieHuidig != position)
             state.SkipWithError("report not processed");
     }
-    main.registry.close<WindowBedienen>();
+    main.windows().close<WindowBedienen>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_ReportToRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);

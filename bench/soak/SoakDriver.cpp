@@ -1,5 +1,6 @@
 #include "SoakDriver.h"
 
+#include "ControlLookup.h"
 #include "CountingSerialPort.h"
 #include "ResidentMemory.h"
 
@@ -8,10 +9,12 @@
 #include <WindowMain.h>
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSlider>
 
 #include <cstdio>
+
+using ControlLookup::child;
+using ControlLookup::click;
 
 namespace {
 
@@ -23,17 +26,6 @@ constexpr int SetUpTimeoutMs = 10000;
 // At 5 ms a position, a silent second means the link has stalled.
 constexpr int ProgressCheckMs = 1000;
 constexpr int MinuteMs = 60000;
-
-template<class T = QWidget> T *child(QWidget *window, const char *name)
-{
-    return window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
-
-void click(QWidget *window, const char *button)
-{
-    if (auto *push = child<QPushButton>(window, button))
-        push->click();
-}
 
 } // namespace
 

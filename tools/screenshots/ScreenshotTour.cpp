@@ -2,6 +2,7 @@
 
 #include "WindowShot.h"
 
+#include <ControlLookup.h>
 #include <PortList.h>
 #include <PortSelector.h>
 #include <SerialPortService.h>
@@ -11,11 +12,13 @@
 #include <WindowTestRVS.h>
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSlider>
 
 #include <algorithm>
 #include <cstdio>
+
+using ControlLookup::child;
+using ControlLookup::click;
 
 namespace {
 
@@ -32,17 +35,6 @@ constexpr int SensorTestStart = 5;
 // Longer than the link indicators stay red, so the pictures show them at rest.
 constexpr int QuietMs = 400;
 constexpr int StepTimeoutMs = 20000;
-
-template<class T = QWidget> T *child(QWidget *window, const char *name)
-{
-    return window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
-
-void click(QWidget *window, const char *button)
-{
-    if (auto *push = child<QPushButton>(window, button))
-        push->click();
-}
 
 } // namespace
 
