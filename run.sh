@@ -6,12 +6,17 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 install_missing_packages
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target rvc-config rvc-sim
 
 sim_pid=""
 if [ -x build/bin/rvc-sim ]; then
   build/bin/rvc-sim "$@" >/dev/null &
   sim_pid=$!
-  trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true' EXIT
+  stop_simulator() {
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  }
+  trap stop_simulator EXIT
+  trap 'exit 130' INT TERM HUP
 fi
 build/bin/rvc-config
