@@ -9,6 +9,7 @@
 #include <Captions.h>
 #include <Colours.h>
 #include <DesktopServices.h>
+#include <Fonts.h>
 #include <LinkTrace.h>
 #include <OvalIndicator.h>
 #include <Panel.h>
@@ -39,9 +40,7 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent, con
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
-    QFont font(QStringLiteral("Arial"), pointSize);
-    font.setBold(true);
-    label->setFont(font);
+    label->setFont(Fonts::arialBold(pointSize));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -166,9 +165,7 @@ void WindowMain::buildControls()
         auto *push = new QPushButton(QString::fromUtf8(caption), this);
         push->setObjectName(QString::fromLatin1(name));
         push->setGeometry(21, top, 278, 20);
-        QFont font(QStringLiteral("Arial"));
-        font.setBold(true);
-        push->setFont(font);
+        push->setFont(Fonts::arialBold());
         return push;
     };
     PushbRVCBedienen_ = button("PushbRVCBedienen", "RVC bedienen", 186);
@@ -399,20 +396,22 @@ template<class W> W &WindowMain::showBeside()
     int operationWidth = 0;
     if (auto *operation = windows_.existing<WindowBedienen>())
         operationWidth = operation->width();
-    window.move(Placement::subWindowLeft(x(), state_.SchermBedienen, operationWidth), y());
+    bringForwardAt(window, Placement::subWindowLeft(x(), state_.SchermBedienen, operationWidth));
+    return window;
+}
+
+void WindowMain::bringForwardAt(QWidget &window, int left)
+{
+    window.move(left, y());
     window.show();
     window.raise();
     window.activateWindow();
-    return window;
 }
 
 void WindowMain::PushbRVCBedienen_Action()
 {
     WindowBedienen &operation = windows_.reach<WindowBedienen>();
-    operation.move(x() + Placement::MainWidthAndGap, y());
-    operation.show();
-    operation.raise();
-    operation.activateWindow();
+    bringForwardAt(operation, x() + Placement::MainWidthAndGap);
     if (state_.SchermInstellenRVC)
         if (auto *settings = windows_.existing<WindowRVCInstellen>())
             settings->move(x() + Placement::MainWidthAndGap + operation.width() + Placement::Gap, settings->y());

@@ -75,6 +75,8 @@ private:
     void onDeviceLost();
     void updateFlags();
     template<class W> W &showBeside();
+    // Top-aligned with this window, at the given left edge, in front.
+    void bringForwardAt(QWidget &window, int left);
 
     // ReplyEffects
     void setRvcIndicator(bool green) override;

@@ -11,6 +11,7 @@
 
 #include <Captions.h>
 #include <Colours.h>
+#include <Fonts.h>
 #include <MainWindowAccess.h>
 #include <Protocol.h>
 #include <SharedState.h>
@@ -135,11 +136,8 @@ void WindowBedienen::buildControls()
     for (int n = 1; n <= Protocol::PositionCount; ++n) {
         auto *label = new QLabel(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), canvas_);
         label->setObjectName(QStringLiteral("Label5_%1").arg(n));
-        QFont font(QStringLiteral("Arial"));
         // Pixels, so that two digits fit the 12 by 11 label on any screen.
-        font.setPixelSize(9);
-        font.setBold(true);
-        label->setFont(font);
+        label->setFont(Fonts::arialBoldPixels(9));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setGeometry(QRect(PositionLabelLayout::topLeft(n), PositionLabelLayout::LabelSize));
         setTextColour(label, PositionLabelLayout::designColour(n));

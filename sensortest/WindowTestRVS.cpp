@@ -4,6 +4,7 @@
 
 #include <Captions.h>
 #include <Colours.h>
+#include <Fonts.h>
 #include <MainWindowAccess.h>
 #include <OvalIndicator.h>
 #include <Panel.h>
@@ -20,17 +21,6 @@
 namespace {
 
 const QColor StartedStatus {204, 153, 0};
-
-QFont arialBold(int pixelSize = -1)
-{
-    QFont font(QStringLiteral("Arial"));
-    // Pixel sizes keep the numbers inside their 16-pixel labels whatever the
-    // screen's resolution.
-    if (pixelSize > 0)
-        font.setPixelSize(pixelSize);
-    font.setBold(true);
-    return font;
-}
 
 } // namespace
 
@@ -55,7 +45,7 @@ WindowTestRVS::WindowTestRVS(MainWindowAccess &main)
     auto *heading = new QLabel(QStringLiteral("RVS sensor test."), this);
     heading->setObjectName(QStringLiteral("LabelSensorTest"));
     heading->setGeometry(10, 55, 425, 20);
-    heading->setFont(arialBold(17));
+    heading->setFont(Fonts::arialBoldPixels(17));
     heading->setStyleSheet(QStringLiteral("color: rgb(0, 0, 153);"));
 
     for (int n = 1; n <= SensorBoard::Count; ++n) {
@@ -70,7 +60,7 @@ WindowTestRVS::WindowTestRVS(MainWindowAccess &main)
         label->setObjectName(QStringLiteral("LabelAfrit_%1").arg(n));
         label->setGeometry(oval->x() - 4, oval->y() - 20, 16, 20);
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(arialBold(11));
+        label->setFont(Fonts::arialBoldPixels(11));
         // LabelAfrit_Open: each label shows its own index.
         label->setText(QString::number(n));
     }
@@ -78,19 +68,19 @@ WindowTestRVS::WindowTestRVS(MainWindowAccess &main)
     auto *start = new QPushButton(QStringLiteral("Start draaien"), this);
     start->setObjectName(QStringLiteral("PushStartTesten"));
     start->setGeometry(10, 210, 162, 20);
-    start->setFont(arialBold());
+    start->setFont(Fonts::arialBold());
     connect(start, &QPushButton::clicked, this, &WindowTestRVS::PushStartTesten_Action);
 
     auto *reset = new QPushButton(QStringLiteral("Reset sensors"), this);
     reset->setObjectName(QStringLiteral("PushResetSensor"));
     reset->setGeometry(176, 210, 162, 20);
-    reset->setFont(arialBold());
+    reset->setFont(Fonts::arialBold());
     connect(reset, &QPushButton::clicked, this, &WindowTestRVS::PushResetSensor_Action);
 
     auto *sound = new QCheckBox(QStringLiteral("Geluid"), this);
     sound->setObjectName(QStringLiteral("CheckBGeluid"));
     sound->setGeometry(350, 210, 92, 20);
-    sound->setFont(arialBold());
+    sound->setFont(Fonts::arialBold());
     connect(sound, &QCheckBox::toggled, this, &WindowTestRVS::CheckBGeluid_Action);
 
     auto *lowerRule = new RuleCanvas(this);

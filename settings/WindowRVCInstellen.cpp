@@ -5,6 +5,7 @@
 #include <Captions.h>
 #include <Colours.h>
 #include <DesktopServices.h>
+#include <Fonts.h>
 #include <MainWindowAccess.h>
 #include <Protocol.h>
 #include <SharedState.h>
@@ -77,11 +78,6 @@ QFont boldFont(QFont font)
     return font;
 }
 
-QFont arialBold()
-{
-    return boldFont(QFont(QStringLiteral("Arial")));
-}
-
 } // namespace
 
 WindowRVCInstellen::WindowRVCInstellen(MainWindowAccess &main)
@@ -109,7 +105,7 @@ WindowRVCInstellen::WindowRVCInstellen(MainWindowAccess &main)
     blockAGroup->setBorder(true);
     blockAGroup->setObjectName(QStringLiteral("RoundRectangle1"));
     blockAGroup->setGeometry(0, top, GroupWidth, BlockAGroupHeight);
-    buildParameterGroup(blockAGroup, BlockAScreenOrder, arialBold(), 33);
+    buildParameterGroup(blockAGroup, BlockAScreenOrder, Fonts::arialBold(), 33);
 
     top += BlockAGroupHeight + GroupGap;
     auto *blockBGroup = new Panel(Colours::PanelGrey, GroupCorner, this);
@@ -125,13 +121,13 @@ void WindowRVCInstellen::buildVersionGroup(QWidget *group)
 {
     versionLabel_ = new QLabel(QStringLiteral("Versie RVC"), group);
     versionLabel_->setObjectName(QStringLiteral("LblVersieRVC"));
-    versionLabel_->setFont(arialBold());
+    versionLabel_->setFont(Fonts::arialBold());
     const int fieldLeft = GroupWidth - RowLeft - VersionFieldWidth;
     versionLabel_->setGeometry(RowLeft, RowTop, fieldLeft - RowLeft - ColumnGap, RowHeight);
 
     versionField_ = new QLineEdit(group);
     versionField_->setObjectName(QStringLiteral("TextFVersieRVC"));
-    versionField_->setFont(arialBold());
+    versionField_->setFont(Fonts::arialBold());
     versionField_->setReadOnly(true);
     versionField_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     versionField_->setGeometry(fieldLeft, RowTop, VersionFieldWidth, RowHeight);
@@ -201,7 +197,7 @@ void WindowRVCInstellen::buildRow(QWidget *group, Parameter parameter, int y, co
 
     r.field = new QLineEdit(group);
     r.field->setObjectName(QLatin1StringView(info.field));
-    r.field->setFont(arialBold());
+    r.field->setFont(Fonts::arialBold());
     r.field->setReadOnly(true);
     r.field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     r.field->setGeometry(sliderLeft + SliderWidth + ColumnGap, y, FieldWidth, RowHeight);

@@ -2,6 +2,7 @@
 
 #include <Colours.h>
 #include <DesktopServices.h>
+#include <Fonts.h>
 #include <Panel.h>
 
 #include <QLabel>
@@ -10,16 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace {
-
-QFont boldArial()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
+namespace { } // namespace
 
 WindowUpdate::WindowUpdate(QWidget *parent)
     : SubWindow(parent)
@@ -38,13 +30,13 @@ WindowUpdate::WindowUpdate(QWidget *parent)
 
     auto *label = new QLabel(QStringLiteral("Versie RVC"), this);
     label->setObjectName(QStringLiteral("LblVersieRVC"));
-    label->setFont(boldArial());
+    label->setFont(Fonts::arialBold());
     label->setGeometry(14, 52, 156, 22);
 
     auto *version = new QLineEdit(this);
     version->setObjectName(QStringLiteral("TextFVersieRVC"));
     version->setReadOnly(true);
-    version->setFont(boldArial());
+    version->setFont(Fonts::arialBold());
     version->setAccessibleName(label->text());
     version->setGeometry(176, 52, 258, 22);
     label->setBuddy(version);
