@@ -10,12 +10,10 @@
 #include <Colours.h>
 #include <DesktopServices.h>
 #include <Fonts.h>
-#include <LinkTrace.h>
 #include <OvalIndicator.h>
 #include <Panel.h>
 #include <Protocol.h>
 #include <QtSerialPortService.h>
-#include <ReplyProcessor.h>
 #include <RuleCanvas.h>
 #include <WindowBedienen.h>
 #include <WindowRVCInstellen.h>
@@ -52,7 +50,7 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent, con
 
 WindowMain::WindowMain(std::unique_ptr<SerialPortService> serial, PortProvider ports, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
-    , Serial1_(serial ? std::move(serial) : std::make_unique<QtSerialPortService>())
+    , link_(serial ? std::move(serial) : std::make_unique<QtSerialPortService>(), routing_)
 {
     setObjectName(QStringLiteral("WindowMain"));
     setWindowTitle(QStringLiteral("Railvox Turntable Control"));
@@ -75,8 +73,11 @@ WindowMain::WindowMain(std::unique_ptr<SerialPortService> serial, PortProvider p
     windows_.registerFactory<WindowUpdate>([] { return new WindowUpdate(); });
     windows_.registerFactory<WindowInformatie>([] { return new WindowInformatie(); });
 
-    connect(Serial1_.get(), &SerialPortService::dataAvailable, this, &WindowMain::Serial1_DataAvailable);
-    connect(Serial1_.get(), &SerialPortService::deviceLost, this, &WindowMain::onDeviceLost);
+    connect(&link_.port(), &SerialPortService::dataAvailable, this, &WindowMain::Serial1_DataAvailable);
+    connect(&link_, &DeviceLink::rowSent, this, [this] {
+        OvalLedCommOut_->setFill(Colours::Red);
+        TimerCommOut_.start();
+    });
 
     for (QTimer *timer : {&TimerCommOut_, &TimerCommIn_, &TimerStart_})
         timer->setSingleShot(true);
@@ -99,7 +100,6 @@ WindowMain::~WindowMain()
     windows_.close<WindowTestRVS>();
     windows_.close<WindowUpdate>();
     windows_.close<WindowInformatie>();
-    Serial1_->close();
 }
 
 void WindowMain::buildControls()
@@ -305,34 +305,19 @@ void WindowMain::SavePreferences()
 
 void WindowMain::BufferVerzenden()
 {
-    const std::optional<QByteArray> datagram = state_.BufferUit.takeOldest();
-    if (!datagram)
-        return;
-    if (!datagram->isEmpty()) {
-        LinkTrace::sent(*datagram);
-        Serial1_->write(*datagram);
-    }
-    OvalLedCommOut_->setFill(Colours::Red);
-    TimerCommOut_.start();
+    link_.sendNext();
 }
 
 void WindowMain::Serial1_DataAvailable()
 {
-    const QByteArray bytes = Serial1_->readAll();
-    for (char byte : bytes) {
-        if (state_.Receiver.step(static_cast<unsigned char>(byte))) {
-            const DatagramReceiver &in = state_.Receiver;
-            LinkTrace::received(in.code(), in.DatagramIN().data() + 2, in.AantalBytes());
-            CommandoVerwerken();
-        }
-    }
+    link_.readAvailable();
     OvalLedCommIn_->setFill(Colours::Red);
     TimerCommIn_.start();
 }
 
 void WindowMain::CommandoVerwerken()
 {
-    ReplyProcessor::process(state_, *this);
+    link_.processDatagram();
 }
 
 void WindowMain::PushBCommAan_Action()
@@ -353,14 +338,13 @@ void WindowMain::PushBCommAan_Action()
         DesktopServices::instance().showMessage(this, PortCannotOpen, tr("The selected port is no longer present."));
         return;
     }
-    if (!Serial1_->open(port->systemLocation, &reason)) {
+    if (!link_.open(port->systemLocation, &reason)) {
         DesktopServices::instance().showMessage(this, PortCannotOpen,
                                                 port->systemLocation + QStringLiteral(": ") + reason);
         return;
     }
     OvalComm_->setFill(Colours::Green);
     ComboBSerialPort_->setEnabled(false);
-    state_.CommOpen = true;
     TimerStart_.start();
 }
 
@@ -370,24 +354,6 @@ void WindowMain::TimerStart_Action()
         return;
     state_.BufferUit.append(Protocol::CmdVerbinden);
     BufferVerzenden();
-}
-
-void WindowMain::onDeviceLost()
-{
-    // The adapter is gone: no answer to a disconnect request can arrive, so
-    // the link closes here as if the RVC had answered it.
-    enterClosed();
-}
-
-void WindowMain::enterClosed()
-{
-    setRvcIndicator(false);
-    state_.RvcOpen = false;
-    setCommIndicator(false);
-    setPortSelectorEnabled(true);
-    setConnectCaption(state_.TekstStart);
-    state_.CommOpen = false;
-    closePort();
 }
 
 template<class W> W &WindowMain::showBeside()
@@ -480,7 +446,7 @@ void WindowMain::Event_Close()
     windows_.close<WindowTestRVS>();
 }
 
-// ReplyEffects
+// LinkStrip
 
 void WindowMain::setRvcIndicator(bool green)
 {
@@ -500,59 +466,4 @@ void WindowMain::setPortSelectorEnabled(bool enabled)
 void WindowMain::setConnectCaption(const QString &caption)
 {
     PushBCommAan_->setText(caption);
-}
-
-void WindowMain::closePort()
-{
-    Serial1_->close();
-}
-
-void WindowMain::showCurrentPosition(int position)
-{
-    windows_.reach<WindowBedienen>().showCurrentPosition(position);
-}
-
-void WindowMain::setStatus(const std::optional<QString> &text, const QColor &background)
-{
-    windows_.reach<WindowBedienen>().setStatus(text, background);
-}
-
-bool WindowMain::polarityFieldIsRed()
-{
-    return windows_.reach<WindowBedienen>().polarityFieldIsRed();
-}
-
-void WindowMain::setPolarityFieldRed(bool red)
-{
-    windows_.reach<WindowBedienen>().setPolarityFieldRed(red);
-}
-
-void WindowMain::repaintDisc()
-{
-    windows_.reach<WindowBedienen>().repaintDisc();
-}
-
-void WindowMain::markSensor(int position)
-{
-    windows_.reach<WindowTestRVS>().markSensor(position);
-}
-
-void WindowMain::showVersion(const QString &text)
-{
-    windows_.reach<WindowRVCInstellen>().showVersion(text);
-}
-
-void WindowMain::applySettingsBlockA(const std::array<int, 8> &bytes)
-{
-    windows_.reach<WindowRVCInstellen>().applyBlockA(bytes);
-}
-
-void WindowMain::applySettingsBlockB(const std::array<int, 5> &bytes)
-{
-    windows_.reach<WindowRVCInstellen>().applyBlockB(bytes);
-}
-
-void WindowMain::beep()
-{
-    DesktopServices::instance().beep();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <DeviceLink.h>
 #include <MainWindowAccess.h>
 #include <PortList.h>
-#include <ReplyEffects.h>
 #include <SerialPortService.h>
-#include <SharedState.h>
 #include <WindowRegistry.h>
+
+#include "LinkStrip.h"
+#include "ReplyRouting.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -19,9 +21,10 @@ class PortSelector;
 class QLabel;
 class QPushButton;
 
-// The first and central window: owns the shared state, the serial port, the
-// link timers and the command queue, and opens the other windows.
-class WindowMain : public QWidget, public MainWindowAccess, private ReplyEffects
+// The first and central window: owns the link to the RVC (with the shared
+// state, the serial port and the command queue) and the link timers, shows
+// the link on its strip, and opens the other windows.
+class WindowMain : public QWidget, public MainWindowAccess, private LinkStrip
 {
     Q_OBJECT
 public:
@@ -33,7 +36,8 @@ public:
     ~WindowMain() override;
 
     // MainWindowAccess
-    SharedState &shared() override { return state_; }
+    SharedState &shared() override { return link_.state(); }
+    DeviceLink &link() override { return link_; }
     void BufferVerzenden() override;
     void setNavigationButtonEnabled(NavigationButton button, bool enabled) override;
     void setCloseButtonEnabled(bool enabled) override;
@@ -57,7 +61,7 @@ public:
     void PushbInformatie_Action();
     void flagClicked(int taal);
 
-    SerialPortService &serialPort() { return *Serial1_; }
+    SerialPortService &serialPort() { return link_.port(); }
 
 signals:
     // The window has closed for good; the application ends.
@@ -71,34 +75,22 @@ private:
     void buildLinkStrip();
     void Event_Open();
     void Event_Close();
-    void enterClosed();
-    void onDeviceLost();
     void updateFlags();
     template<class W> W &showBeside();
     // Top-aligned with this window, at the given left edge, in front.
     void bringForwardAt(QWidget &window, int left);
 
-    // ReplyEffects
+    // LinkStrip
     void setRvcIndicator(bool green) override;
     void setCommIndicator(bool green) override;
     void setPortSelectorEnabled(bool enabled) override;
     void setConnectCaption(const QString &caption) override;
-    void closePort() override;
-    void showCurrentPosition(int position) override;
-    void setStatus(const std::optional<QString> &text, const QColor &background) override;
-    bool polarityFieldIsRed() override;
-    void setPolarityFieldRed(bool red) override;
-    void repaintDisc() override;
-    void markSensor(int position) override;
-    void showVersion(const QString &text) override;
-    void applySettingsBlockA(const std::array<int, 8> &bytes) override;
-    void applySettingsBlockB(const std::array<int, 5> &bytes) override;
-    void beep() override;
-    void sendNext() override { BufferVerzenden(); }
 
-    SharedState state_;
     WindowRegistry windows_;
-    std::unique_ptr<SerialPortService> Serial1_;
+    ReplyRouting routing_ {windows_, *this};
+    DeviceLink link_;
+    // The link's state, under the name every handler here uses.
+    SharedState &state_ = link_.state();
     bool closeButtonEnabled_ = true;
 
     QTimer TimerCommOut_;

@@ -20,6 +20,22 @@ bool CommandQueue::append(int code, std::span<const int> payload)
     return appendRow(row);
 }
 
+bool CommandQueue::appendTogether(std::initializer_list<Command> commands)
+{
+    if (waiting_ + static_cast<int>(commands.size()) > Capacity)
+        return false;
+    for (const Command &command : commands)
+        append(command.code, command.payload);
+    return true;
+}
+
+void CommandQueue::clear()
+{
+    for (int r = 1; r <= waiting_; ++r)
+        BufferUit_[static_cast<size_t>(r)].fill(0);
+    waiting_ = 0;
+}
+
 bool CommandQueue::appendRow(const Row &row)
 {
     if (isFull())

@@ -18,6 +18,12 @@ public:
     static constexpr int Columns = 13;
     using Row = std::array<int, Columns>;
 
+    struct Command
+    {
+        int code = 0;
+        std::span<const int> payload {};
+    };
+
     // Appends a command. A full queue refuses it (returns false) and keeps
     // every waiting command.
     bool append(int code, std::span<const int> payload);
@@ -25,6 +31,10 @@ public:
     {
         return append(code, std::span<const int>(payload.begin(), payload.size()));
     }
+    // Appends all the commands, in order, or none of them when the queue
+    // has no room for all: commands that only make sense together (both
+    // settings blocks, a whole fetch) never go out in part.
+    bool appendTogether(std::initializer_list<Command> commands);
     // Appends a row as it stands (cells 0..10), for rows a handler fills itself.
     bool appendRow(const Row &row);
 
@@ -32,6 +42,9 @@ public:
     // empty array when the row's length is outside 0..8 (nothing to write);
     // otherwise the row's datagram.
     std::optional<QByteArray> takeOldest();
+
+    // Drops every waiting row.
+    void clear();
 
     int BufferUitTeller() const { return waiting_; }
     bool isEmpty() const { return waiting_ == 0; }

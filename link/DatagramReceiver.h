@@ -16,9 +16,23 @@ class DatagramReceiver
 public:
     using Cells = std::array<int, 11>;
 
+    // DatagramInFase values.
+    enum Phase : int {
+        WaitingForStart = 0,
+        ExpectingCode = 1,
+        ExpectingLength = 2,
+        ExpectingFirstPayload = 3,
+        ExpectingLastPayload = 10,
+        ExpectingChecksum = 11,
+    };
+
     // Runs one byte through the phase step. Returns true when it completed a
     // valid datagram; the phase is already back at 0 then.
     bool step(int value);
+
+    // Forgets a half-received datagram, so the next byte must be a start
+    // byte. The cells keep their values.
+    void reset() { phase_ = WaitingForStart; }
 
     int DatagramInFase() const { return phase_; }
     const Cells &DatagramIN() const { return cells_; }
@@ -30,7 +44,7 @@ public:
 
 private:
     Cells cells_ {};
-    int phase_ = 0;
+    int phase_ = WaitingForStart;
     int checksum_ = 0;
     int length_ = 0;
 };

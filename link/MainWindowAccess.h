@@ -1,11 +1,12 @@
 #pragma once
 
+class DeviceLink;
 class QWidget;
 class WindowRegistry;
 struct SharedState;
 
 // What the other windows use of the main window: the shared state, the
-// sender, its navigation buttons and close button, and the window registry.
+// link and its sender, its navigation buttons and close button, and the window registry.
 class MainWindowAccess
 {
 public:
@@ -14,6 +15,7 @@ public:
     virtual ~MainWindowAccess() = default;
 
     virtual SharedState &shared() = 0;
+    virtual DeviceLink &link() = 0;
     virtual void BufferVerzenden() = 0;
     virtual void setNavigationButtonEnabled(NavigationButton button, bool enabled) = 0;
     virtual void setCloseButtonEnabled(bool enabled) = 0;

@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
-// What reply processing does outside the shared state: the main window's
-// link strip and the controls of the other windows. A window that is closed
+// What the link does outside the shared state: the main window's link strip
+// and the controls of the other windows. A window that is closed
 // is opened by the implementation before it is written to.
 class ReplyEffects
 {
@@ -19,7 +19,6 @@ public:
     virtual void setCommIndicator(bool green) = 0;
     virtual void setPortSelectorEnabled(bool enabled) = 0;
     virtual void setConnectCaption(const QString &caption) = 0;
-    virtual void closePort() = 0;
 
     // Operation window.
     virtual void showCurrentPosition(int position) = 0;
@@ -39,6 +38,4 @@ public:
     virtual void applySettingsBlockB(const std::array<int, 5> &bytes) = 0;
 
     virtual void beep() = 0;
-    // Sends the oldest waiting command (BufferVerzenden).
-    virtual void sendNext() = 0;
 };

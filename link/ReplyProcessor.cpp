@@ -35,7 +35,7 @@ void reportPosition(SharedState &state, ReplyEffects &effects, int status)
         effects.setStatus(QStringLiteral("<<<"), Colours::DarkGreen);
         break;
     case Protocol::MotorEmergency:
-        state.NoodstopStatus = 3;
+        state.NoodstopStatus = EmergencyStopState::Reported;
         effects.setStatus(state.TekstNoodstop, Colours::Red);
         break;
     default:
@@ -45,7 +45,7 @@ void reportPosition(SharedState &state, ReplyEffects &effects, int status)
 
 } // namespace
 
-void ReplyProcessor::process(SharedState &state, ReplyEffects &effects)
+ReplyProcessor::Outcome ReplyProcessor::process(SharedState &state, ReplyEffects &effects)
 {
     const DatagramReceiver &in = state.Receiver;
     switch (in.code()) {
@@ -55,14 +55,7 @@ void ReplyProcessor::process(SharedState &state, ReplyEffects &effects)
         state.RvcOpen = true;
         break;
     case Protocol::CmdVerbreken:
-        effects.setRvcIndicator(false);
-        state.RvcOpen = false;
-        effects.setCommIndicator(false);
-        effects.setPortSelectorEnabled(true);
-        effects.setConnectCaption(state.TekstStart);
-        state.CommOpen = false;
-        effects.closePort();
-        break;
+        return Outcome::EndLink;
     case Protocol::CmdStatusVragen:
         state.DraaiPositieHuidig = in.payload(2);
         state.MotorStatus = in.payload(1);
@@ -118,6 +111,5 @@ void ReplyProcessor::process(SharedState &state, ReplyEffects &effects)
     default:
         break;
     }
-    if (state.BufferUit.BufferUitTeller() > 0)
-        effects.sendNext();
+    return Outcome::Continue;
 }

@@ -4,9 +4,12 @@ struct SharedState;
 class ReplyEffects;
 
 // Acts on the datagram the receiver completed last (the cells in
-// state.Receiver), then releases the next waiting command.
+// state.Receiver). Ending the link and releasing the next waiting command
+// are the link's own steps (DeviceLink), taken after this.
 class ReplyProcessor
 {
 public:
-    static void process(SharedState &state, ReplyEffects &effects);
+    enum class Outcome { Continue, EndLink };
+
+    static Outcome process(SharedState &state, ReplyEffects &effects);
 };

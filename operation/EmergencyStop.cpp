@@ -1,17 +1,19 @@
 #include "EmergencyStop.h"
 
+#include <SharedState.h>
+
 EmergencyStop::Press EmergencyStop::press(int &NoodstopStatus)
 {
     Press result;
-    if (NoodstopStatus == 0) {
-        NoodstopStatus = 1;
+    if (NoodstopStatus == EmergencyStopState::None) {
+        NoodstopStatus = EmergencyStopState::Requested;
         result.caption = Caption::Release;
         result.sendStop = true;
-    }
-    // Deliberately a second test, not an else: 3 can only come from the RVC.
-    if (NoodstopStatus == 3) {
+    } else if (NoodstopStatus == EmergencyStopState::Requested) {
+        result.sendStop = true;
+    } else if (NoodstopStatus == EmergencyStopState::Reported) {
         result.caption = Caption::Stop;
-        NoodstopStatus = 0;
+        NoodstopStatus = EmergencyStopState::None;
         result.sendRelease = true;
     }
     return result;

@@ -1,9 +1,11 @@
 #pragma once
 
-// The emergency-stop button's two independent tests on the shared
-// NoodstopStatus: 0 none, 1 sent by the user, 3 reported by the RVC.
-// A press while 1 is pending does nothing, so the release can only follow
-// the RVC's own report.
+// The emergency-stop button's rule on the shared NoodstopStatus
+// (EmergencyStopState): none, requested by the user, reported by the RVC.
+// A press sends the stop whenever the RVC has not reported it yet, also
+// again while an earlier request is pending: that request may never have
+// reached the RVC, and a stop button that does nothing is worse than a
+// stop sent twice. The release can only follow the RVC's own report.
 class EmergencyStop
 {
 public:

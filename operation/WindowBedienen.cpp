@@ -11,6 +11,7 @@
 
 #include <Captions.h>
 #include <Colours.h>
+#include <DeviceLink.h>
 #include <Fonts.h>
 #include <MainWindowAccess.h>
 #include <Protocol.h>
@@ -426,7 +427,7 @@ void WindowBedienen::BtnNoodstop_Action()
     if (press.caption == EmergencyStop::Caption::Release)
         BtnNoodstop->setText(TekstOpheffenNoodstop);
     if (press.sendStop)
-        send(Protocol::CmdStop, {Protocol::StopEmergency});
+        main_.link().sendAtOnce(Protocol::CmdStop, {Protocol::StopEmergency});
     if (press.caption == EmergencyStop::Caption::Stop)
         BtnNoodstop->setText(TekstNoodstop);
     if (press.sendRelease)

@@ -21,6 +21,8 @@ using SettingsCatalogue::Parameter;
 
 namespace {
 
+const QString RvcNotAnswering = QStringLiteral("Zet eerst de RVC aan!");
+
 constexpr int GroupWidth = 444;
 constexpr int BarHeight = 28;
 constexpr int VersionGroupHeight = 71;
@@ -280,25 +282,37 @@ void WindowRVCInstellen::requestSettings()
     SharedState &state = main_.shared();
     if (!state.RvcOpen)
         return;
-    // A full queue refuses rows; the window does not look at the queue, the
-    // rows that fit are sent.
-    state.BufferUit.append(Protocol::CmdVersieVragen);
-    state.BufferUit.append(Protocol::CmdInstellingenA);
-    state.BufferUit.append(Protocol::CmdInstellingenB);
+    const bool queued = state.BufferUit.appendTogether({
+        {Protocol::CmdVersieVragen},
+        {Protocol::CmdInstellingenA},
+        {Protocol::CmdInstellingenB},
+    });
+    if (!queued) {
+        showRvcNotAnswering();
+        return;
+    }
     main_.BufferVerzenden();
+}
+
+void WindowRVCInstellen::showRvcNotAnswering()
+{
+    // A queue too full for the whole set means the RVC has stopped answering.
+    DesktopServices::instance().showMessage(this, RvcNotAnswering);
 }
 
 void WindowRVCInstellen::BtnBewaarInstellingen_Action()
 {
     SharedState &state = main_.shared();
     if (!state.RvcOpen) {
-        DesktopServices::instance().showMessage(this, QStringLiteral("Zet eerst de RVC aan!"));
+        DesktopServices::instance().showMessage(this, RvcNotAnswering);
         return;
     }
     const SettingsCatalogue::BlockA blockA = SettingsCatalogue::encode(valuesA());
     const SettingsCatalogue::BlockB blockB = SettingsCatalogue::encode(valuesB());
-    state.BufferUit.append(Protocol::CmdInstellingenA, blockA);
-    state.BufferUit.append(Protocol::CmdInstellingenB, blockB);
+    if (!state.BufferUit.appendTogether({{Protocol::CmdInstellingenA, blockA}, {Protocol::CmdInstellingenB, blockB}})) {
+        showRvcNotAnswering();
+        return;
+    }
     main_.BufferVerzenden();
 }
 

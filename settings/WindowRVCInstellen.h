@@ -60,6 +60,7 @@ private:
     void BtnHaalWaardenOp_Action();
     void BtnBewaarInstellingen_Action();
     void requestSettings();
+    void showRvcNotAnswering();
 
     Row &row(SettingsCatalogue::Parameter parameter);
     SettingsCatalogue::BlockA valuesA() const;

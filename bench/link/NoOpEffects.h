@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ReplyEffects.h>
+#include <SerialPortService.h>
 
 // Effects that go nowhere, so a measurement sees only the link's own work.
 class NoOpEffects : public ReplyEffects
@@ -10,7 +11,6 @@ public:
     void setCommIndicator(bool) override { }
     void setPortSelectorEnabled(bool) override { }
     void setConnectCaption(const QString &) override { }
-    void closePort() override { }
     void showCurrentPosition(int) override { }
     void setStatus(const std::optional<QString> &, const QColor &) override { }
     bool polarityFieldIsRed() override { return false; }
@@ -21,5 +21,16 @@ public:
     void applySettingsBlockA(const std::array<int, 8> &) override { }
     void applySettingsBlockB(const std::array<int, 5> &) override { }
     void beep() override { }
-    void sendNext() override { }
+};
+
+// A port that is always open and takes every write without a trace.
+class NullSerialPort : public SerialPortService
+{
+    Q_OBJECT
+public:
+    bool open(const QString &, QString *) override { return true; }
+    void close() override { }
+    bool isOpen() const override { return true; }
+    void write(const QByteArray &) override { }
+    QByteArray readAll() override { return {}; }
 };

@@ -21,11 +21,13 @@ public:
     QByteArray datagram()
     {
         // Mostly the codes the RVC really answers with, so reply processing
-        // does real work; the rest anything the receiver accepts.
-        static constexpr std::array<int, 12> answers {1, 2, 3, 4, 5, 6, 7, 8, 10, 20, 51, 52};
-        const int code = between(0, 3) > 0
-            ? answers[static_cast<size_t>(between(0, static_cast<int>(answers.size()) - 1))]
-            : between(0, Protocol::MaxDataValue);
+        // does real work; the rest anything the receiver accepts. Never
+        // answer 2: it ends the link, and the rest of that read with it.
+        static constexpr std::array<int, 11> answers {1, 3, 4, 5, 6, 7, 8, 10, 20, 51, 52};
+        int code = between(0, 3) > 0 ? answers[static_cast<size_t>(between(0, static_cast<int>(answers.size()) - 1))]
+                                     : between(0, Protocol::MaxDataValue);
+        if (code == Protocol::CmdVerbreken)
+            code = Protocol::CmdVerbinden;
         std::vector<int> payload(static_cast<size_t>(between(0, Protocol::MaxPayload)));
         for (int &value : payload)
             value = between(0, 40) == 0 ? Protocol::MaxDataValue : between(0, 127);

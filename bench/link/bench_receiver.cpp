@@ -2,8 +2,7 @@
 #include "NoisyStream.h"
 
 #include <DatagramReceiver.h>
-#include <ReplyProcessor.h>
-#include <SharedState.h>
+#include <DeviceLink.h>
 
 #include <benchmark/benchmark.h>
 
@@ -57,19 +56,13 @@ BENCHMARK(BM_Receiver)->Unit(benchmark::kMillisecond);
 void BM_ReceiverAndReplies(benchmark::State &state)
 {
     const QByteArray &bytes = stream().bytes;
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     NoOpEffects effects;
     int completed = 0;
     for (auto _ : state) {
-        SharedState shared;
-        completed = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            if (shared.Receiver.step(data[i])) {
-                ReplyProcessor::process(shared, effects);
-                ++completed;
-            }
-        }
-        benchmark::DoNotOptimize(shared);
+        DeviceLink link(std::make_unique<NullSerialPort>(), effects);
+        link.receive(bytes);
+        completed = static_cast<int>(link.processedDatagrams());
+        benchmark::DoNotOptimize(link.state());
     }
     report(state, completed);
 }

@@ -331,20 +331,19 @@ void TestE2eSession::queueStaysBoundedWhileRvcIsSilent()
         highest = std::max(highest, rig.shared().BufferUit.BufferUitTeller());
     }
     QVERIFY2(highest <= 10, qPrintable(QString::number(highest)));
-    QCOMPARE(rig.shared().BufferUit.BufferUitTeller(), 9);
-    QVERIFY(rig.desktop().messages.isEmpty());
+    // Four fetches fit whole (each sends one row and leaves two); from the
+    // fifth on there is no room for all three rows, so none is queued and
+    // the user is told the RVC is not answering.
+    QCOMPARE(rig.shared().BufferUit.BufferUitTeller(), 8);
+    QCOMPARE(rig.desktop().messages, QStringList(96, QStringLiteral("Zet eerst de RVC aan!")));
 
     // Back again, it answers all it received, and every answer releases
-    // one waiting row until none is left. The full queue took each press's
-    // version request and refused the two block requests.
+    // one waiting row until none is left: four whole fetches, nothing cut.
     QCOMPARE(::kill(static_cast<pid_t>(pid), SIGCONT), 0);
     QStringList expected {logLine(1)};
     const QStringList fetch {logLine(20), logLine(51), logLine(52)};
     for (int round = 0; round < 5; ++round)
         expected << fetch;
-    expected << logLine(20) << logLine(51);
-    for (int press = 6; press <= 100; ++press)
-        expected << logLine(20);
     QTRY_COMPARE_WITH_TIMEOUT(rig.loggedDatagrams().size(), expected.size(), Patience);
     QCOMPARE(rig.loggedDatagrams(), expected);
     QCOMPARE(rig.shared().BufferUit.BufferUitTeller(), 0);

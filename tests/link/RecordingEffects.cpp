@@ -1,7 +1,6 @@
 #include "RecordingEffects.h"
 
 #include <Colours.h>
-#include <SharedState.h>
 
 namespace {
 
@@ -46,11 +45,6 @@ void RecordingEffects::setPortSelectorEnabled(bool enabled)
 void RecordingEffects::setConnectCaption(const QString &caption)
 {
     calls << QStringLiteral("caption ") + caption;
-}
-
-void RecordingEffects::closePort()
-{
-    calls << QStringLiteral("close port");
 }
 
 void RecordingEffects::showCurrentPosition(int position)
@@ -99,8 +93,20 @@ void RecordingEffects::beep()
     calls << QStringLiteral("beep");
 }
 
-void RecordingEffects::sendNext()
+bool RecordingPort::open(const QString &, QString *)
 {
-    const std::optional<QByteArray> bytes = state_.BufferUit.takeOldest();
-    calls << QStringLiteral("send ") + QString::fromLatin1(bytes ? bytes->toHex(' ').toUpper() : QByteArray("nothing"));
+    open_ = true;
+    calls_ << QStringLiteral("open port");
+    return true;
+}
+
+void RecordingPort::close()
+{
+    open_ = false;
+    calls_ << QStringLiteral("close port");
+}
+
+void RecordingPort::write(const QByteArray &bytes)
+{
+    calls_ << QStringLiteral("send ") + QString::fromLatin1(bytes.toHex(' ').toUpper());
 }

@@ -1,25 +1,19 @@
 #pragma once
 
 #include <ReplyEffects.h>
+#include <SerialPortService.h>
 
 #include <QStringList>
 
-struct SharedState;
-
-// Writes every effect down as a line of text, in call order. sendNext takes
-// the oldest row from the queue as the main window's sender would.
+// Writes every effect down as a line of text, in call order.
 class RecordingEffects : public ReplyEffects
 {
 public:
-    explicit RecordingEffects(SharedState &state)
-        : state_(state)
-    { }
 
     void setRvcIndicator(bool green) override;
     void setCommIndicator(bool green) override;
     void setPortSelectorEnabled(bool enabled) override;
     void setConnectCaption(const QString &caption) override;
-    void closePort() override;
     void showCurrentPosition(int position) override;
     void setStatus(const std::optional<QString> &text, const QColor &background) override;
     bool polarityFieldIsRed() override { return polarityRed; }
@@ -30,11 +24,28 @@ public:
     void applySettingsBlockA(const std::array<int, 8> &bytes) override;
     void applySettingsBlockB(const std::array<int, 5> &bytes) override;
     void beep() override;
-    void sendNext() override;
 
     QStringList calls;
     bool polarityRed = false;
+};
+
+// A port that writes what the link does to it into the same list as the
+// effects ("send C1 03 00 42", "close port"), so their order shows.
+class RecordingPort : public SerialPortService
+{
+    Q_OBJECT
+public:
+    explicit RecordingPort(QStringList &calls)
+        : calls_(calls)
+    { }
+
+    bool open(const QString &systemLocation, QString *reason = nullptr) override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+    void write(const QByteArray &bytes) override;
+    QByteArray readAll() override { return {}; }
 
 private:
-    SharedState &state_;
+    QStringList &calls_;
+    bool open_ = false;
 };

@@ -2,8 +2,8 @@
 #include "RecordingEffects.h"
 
 #include <Datagram.h>
+#include <DeviceLink.h>
 #include <Protocol.h>
-#include <ReplyProcessor.h>
 #include <SharedState.h>
 
 #include <QTest>
@@ -14,7 +14,7 @@ class TestReplyProcessor : public QObject
 private slots:
     void init();
     void answer1Connects();
-    void answer2ClosesAndStillReleasesOneRow();
+    void answer2EndsTheLinkAndDropsWaitingRows();
     void answer3_data();
     void answer3();
     void answer4TwiceTogglesBack();
@@ -34,24 +34,20 @@ private slots:
     void releasesNextCommand();
 
 private:
-    // Runs the bytes through the receiver and processes every datagram it
-    // completes, as the serial data handler does.
+    // Runs the bytes through the link as one read; returns how many
+    // datagrams it processed.
     int deliver(const QByteArray &bytes);
 
-    SharedState state_;
-    RecordingEffects effects_ {state_};
+    RecordingEffects effects_;
+    DeviceLink link_ {std::make_unique<RecordingPort>(effects_.calls), effects_};
+    SharedState &state_ = link_.state();
 };
 
 int TestReplyProcessor::deliver(const QByteArray &bytes)
 {
-    int processed = 0;
-    for (char byte : bytes) {
-        if (state_.Receiver.step(static_cast<unsigned char>(byte))) {
-            ReplyProcessor::process(state_, effects_);
-            ++processed;
-        }
-    }
-    return processed;
+    const quint64 before = link_.processedDatagrams();
+    link_.receive(bytes);
+    return static_cast<int>(link_.processedDatagrams() - before);
 }
 
 void TestReplyProcessor::init()
@@ -76,7 +72,7 @@ void TestReplyProcessor::answer1Connects()
     }
 }
 
-void TestReplyProcessor::answer2ClosesAndStillReleasesOneRow()
+void TestReplyProcessor::answer2EndsTheLinkAndDropsWaitingRows()
 {
     state_.CommOpen = true;
     state_.RvcOpen = true;
@@ -85,13 +81,14 @@ void TestReplyProcessor::answer2ClosesAndStillReleasesOneRow()
 
     QCOMPARE(deliver(Datagram::frame(Protocol::CmdVerbreken)), 1);
 
+    // Rows meant for this link must never reach the next one, so none is
+    // released to the closed port either.
     QCOMPARE(effects_.calls,
-             (QStringList {"RVC red", "Comm red", "port selector enabled", "caption Start", "close port",
-                           "send C1 03 00 42"}));
+             (QStringList {"RVC red", "Comm red", "port selector enabled", "caption Start", "close port"}));
     QVERIFY(!state_.RvcOpen);
     QVERIFY(!state_.CommOpen);
-    QCOMPARE(state_.BufferUit.BufferUitTeller(), 1);
-    QCOMPARE(state_.BufferUit.row(1)[1], Protocol::CmdBrugPoling);
+    QCOMPARE(state_.BufferUit.BufferUitTeller(), 0);
+    QCOMPARE(state_.Receiver.DatagramInFase(), int(DatagramReceiver::WaitingForStart));
 }
 
 void TestReplyProcessor::answer3_data()
@@ -289,8 +286,8 @@ void TestReplyProcessor::releasesNextCommand_data()
         const QByteArray frame = Datagram::frame(code, payload);
         QTest::newRow(hexName(frame).constData()) << frame << onlyReleases;
     };
+    // Answer 2 ends the link instead (answer2EndsTheLinkAndDropsWaitingRows).
     row(Protocol::CmdVerbinden, {}, false);
-    row(Protocol::CmdVerbreken, {}, false);
     row(Protocol::CmdStatusVragen, {0, 5}, false);
     row(Protocol::CmdBrugPoling, {1}, false);
     row(Protocol::CmdStop, {2}, false);

@@ -98,7 +98,7 @@ void TestOperationRules::emergencyStop_data()
     QTest::addColumn<int>("caption");
     using C = EmergencyStop::Caption;
     QTest::newRow("none: stop") << 0 << 1 << true << false << int(C::Release);
-    QTest::newRow("sent, not yet reported: nothing") << 1 << 1 << false << false << int(C::Unchanged);
+    QTest::newRow("sent, not yet reported: stop again") << 1 << 1 << true << false << int(C::Unchanged);
     QTest::newRow("reported: release") << 3 << 0 << false << true << int(C::Stop);
     QTest::newRow("unused value 2: nothing") << 2 << 2 << false << false << int(C::Unchanged);
 }

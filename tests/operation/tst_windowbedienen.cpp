@@ -1,4 +1,4 @@
-#include "FakeMainWindow.h"
+#include <FakeMainWindow.h>
 
 #include <CanvasDraaiSchijf.h>
 #include <ColourField.h>
@@ -29,14 +29,6 @@ QByteArray bytesOfCurrentTag()
     return QByteArray::fromHex(tag.replace(' ', ""));
 }
 
-QByteArrayList hexList(const QByteArrayList &datagrams)
-{
-    QByteArrayList hex;
-    for (const QByteArray &datagram : datagrams)
-        hex.append(datagram.toHex(' ').toUpper());
-    return hex;
-}
-
 const QColor StatusAfterStart {204, 153, 0};
 const QColor PolarityGrey {153, 153, 153};
 
@@ -59,7 +51,7 @@ private slots:
     void startWithoutConnectionOnlyStoresTheTarget();
     void startWhileConnected();
     void stopOnlyWhileConnected();
-    void emergencyStopPressedTwiceSendsOnce();
+    void emergencyStopPressedTwiceSendsTwice();
     void reportedEmergencyStopIsReleasedByOnePress();
     void relay_data();
     void relay();
@@ -106,7 +98,7 @@ WindowBedienen &TestWindowBedienen::open()
 {
     window_ = &main_->registry.reach<WindowBedienen>();
     // Only what a test does itself counts.
-    main_->sent.clear();
+    main_->clearSent();
     return *window_;
 }
 
@@ -181,7 +173,7 @@ void TestWindowBedienen::designValues()
 void TestWindowBedienen::openAsksForStatusAndLocksTheMainWindow()
 {
     window_ = &main_->registry.reach<WindowBedienen>();
-    QCOMPARE(hexList(main_->sent), QByteArrayList {"C1 03 00 42"});
+    QCOMPARE(main_->sent(), QByteArrayList {"C1 03 00 42"});
     QCOMPARE(main_->navigationEnabled.at(MainWindowAccess::NavigationButton::Bedienen), false);
     QVERIFY(!main_->closeButtonEnabled);
     QVERIFY(main_->state.SchermBedienen);
@@ -224,7 +216,7 @@ void TestWindowBedienen::halfTurn()
     QCOMPARE(control<QSlider>("SliderDoel")->value(), target);
     QCOMPARE(label(target), PositionLabelLayout::Target);
     // Not connected: computed, not sent.
-    QVERIFY(main_->sent.isEmpty());
+    QVERIFY(main_->sent().isEmpty());
 }
 
 void TestWindowBedienen::halfTurnWhileConnectedSendsTheTarget()
@@ -233,7 +225,7 @@ void TestWindowBedienen::halfTurnWhileConnectedSendsTheTarget()
     main_->state.RvcOpen = true;
     main_->state.DraaiPositieHuidig = 30;
     click("BtnKeer");
-    QCOMPARE(hexList(main_->sent), QByteArrayList {"C1 05 03 01 06 00 40"});
+    QCOMPARE(main_->sent(), QByteArrayList {"C1 05 03 01 06 00 40"});
     // Half turn leaves the status field and the Start colour alone.
     QCOMPARE(control<ColourField>("TextFStatus")->background(), Colours::Red);
     QCOMPARE(label(6), PositionLabelLayout::Target);
@@ -264,7 +256,7 @@ void TestWindowBedienen::startWithoutConnectionOnlyStoresTheTarget()
     control<QSlider>("SliderDoel")->setValue(12);
     click("BtnStart");
     QCOMPARE(main_->state.DraaiPositieDoel, 12);
-    QVERIFY(main_->sent.isEmpty());
+    QVERIFY(main_->sent().isEmpty());
     QCOMPARE(control<ColourField>("TextFStatus")->text(), QStringLiteral("Stop"));
     QCOMPARE(control<ColourField>("TextFStatus")->background(), Colours::Red);
     QCOMPARE(label(12), PositionLabelLayout::Target);
@@ -280,7 +272,7 @@ void TestWindowBedienen::startWhileConnected()
     QCOMPARE(control<OvalIndicator>("OvalRechts")->fill(), Colours::IndicatorGrey);
     control<QSlider>("SliderDoel")->setValue(12);
     click("BtnStart");
-    QCOMPARE(hexList(main_->sent), QByteArrayList {"C1 05 03 02 0C 00 49"});
+    QCOMPARE(main_->sent(), QByteArrayList {"C1 05 03 02 0C 00 49"});
     QCOMPARE(label(12), PositionLabelLayout::TargetAfterStart);
     QCOMPARE(control<ColourField>("TextFStatus")->text(), QStringLiteral("Draai"));
     QCOMPARE(control<ColourField>("TextFStatus")->background(), StatusAfterStart);
@@ -290,18 +282,18 @@ void TestWindowBedienen::stopOnlyWhileConnected()
 {
     open();
     click("BtnStop");
-    QVERIFY(main_->sent.isEmpty());
+    QVERIFY(main_->sent().isEmpty());
     main_->state.RvcOpen = true;
     click("BtnStop");
-    QCOMPARE(hexList(main_->sent), QByteArrayList {"C1 08 01 02 4A"});
+    QCOMPARE(main_->sent(), QByteArrayList {"C1 08 01 02 4A"});
 }
 
-void TestWindowBedienen::emergencyStopPressedTwiceSendsOnce()
+void TestWindowBedienen::emergencyStopPressedTwiceSendsTwice()
 {
     open();
     click("BtnNoodstop");
     click("BtnNoodstop");
-    QCOMPARE(hexList(main_->sent), QByteArrayList {"C1 08 01 01 49"});
+    QCOMPARE(main_->sent(), (QByteArrayList {"C1 08 01 01 49", "C1 08 01 01 49"}));
     QCOMPARE(main_->state.NoodstopStatus, 1);
     QCOMPARE(control<QPushButton>("BtnNoodstop")->text(), QStringLiteral("Noodstop opheffen"));
 }
@@ -316,7 +308,7 @@ void TestWindowBedienen::reportedEmergencyStopIsReleasedByOnePress()
     QCOMPARE(control<QPushButton>("BtnNoodstop")->text(), QStringLiteral("Noodstop"));
 
     click("BtnNoodstop");
-    QCOMPARE(hexList(main_->sent), QByteArrayList {"C1 07 00 46"});
+    QCOMPARE(main_->sent(), QByteArrayList {"C1 07 00 46"});
     QCOMPARE(main_->state.NoodstopStatus, 0);
     QCOMPARE(control<QPushButton>("BtnNoodstop")->text(), QStringLiteral("Noodstop"));
     // The status field keeps the report's look until the next one.
@@ -344,7 +336,7 @@ void TestWindowBedienen::relay()
     control<QSlider>("SliderRelais")->setValue(position);
     QCOMPARE(control<ColourField>("TextFRelais")->text(), QString::number(position));
     click("BtnRelais");
-    QCOMPARE(main_->sent, QByteArrayList {bytesOfCurrentTag()});
+    QCOMPARE(main_->sent(), QByteArrayList {bytesOfCurrentTag().toHex(' ').toUpper()});
 }
 
 void TestWindowBedienen::polarity_data()
@@ -362,7 +354,7 @@ void TestWindowBedienen::polarity()
     if (field > 0)
         window_->setPolarityFieldRed(field == 1);
     click("BtnBrugPoling");
-    QCOMPARE(main_->sent, QByteArrayList {bytesOfCurrentTag()});
+    QCOMPARE(main_->sent(), QByteArrayList {bytesOfCurrentTag().toHex(' ').toUpper()});
 }
 
 void TestWindowBedienen::polarityFollowsTheAnswers()
@@ -379,7 +371,7 @@ void TestWindowBedienen::polarityFollowsTheAnswers()
     main_->receive(QByteArray::fromHex("C1040045"));
     QCOMPARE(field->background(), Colours::DarkGreen);
     QVERIFY(!main_->state.BrugPoling);
-    QCOMPARE(hexList(main_->sent), (QByteArrayList {"C1 04 01 01 45", "C1 04 01 00 44"}));
+    QCOMPARE(main_->sent(), (QByteArrayList {"C1 04 01 01 45", "C1 04 01 00 44"}));
 }
 
 void TestWindowBedienen::reopenedWindowShowsDesignDirection()
@@ -395,7 +387,7 @@ void TestWindowBedienen::reopenedWindowShowsDesignDirection()
     QCOMPARE(window_->ovalRechtsFill(), Colours::Yellow);
     main_->state.RvcOpen = true;
     click("BtnStart");
-    QCOMPARE(hexList(main_->sent), QByteArrayList {"C1 05 03 02 01 00 44"});
+    QCOMPARE(main_->sent(), QByteArrayList {"C1 05 03 02 01 00 44"});
 }
 
 void TestWindowBedienen::captions_data()

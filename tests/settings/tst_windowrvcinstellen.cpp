@@ -1,5 +1,6 @@
-#include "FakeMainWindow.h"
+#include <FakeMainWindow.h>
 
+#include <Protocol.h>
 #include <RecordingDesktop.h>
 #include <SettingsCatalogue.h>
 #include <WindowRVCInstellen.h>
@@ -47,7 +48,8 @@ private slots:
     void saveWhileNotConnectedShowsMessageAndQueuesNothing();
     void fetchTwiceQueuesSixRows();
     void fetchWhileNotConnectedDoesNothing();
-    void fullQueueRefusesRowsWithoutFault();
+    void setsGoInWholeOrNotAtAll_data();
+    void setsGoInWholeOrNotAtAll();
 
     void applyBlockA_data();
     void applyBlockA();
@@ -85,8 +87,6 @@ void TestWindowRVCInstellen::init()
 {
     main_ = std::make_unique<FakeMainWindow>();
     desktop_ = std::make_unique<RecordingDesktop>();
-    FakeMainWindow *fake = main_.get();
-    main_->registry.registerFactory<WindowRVCInstellen>([fake] { return new WindowRVCInstellen(*fake); });
 }
 
 void TestWindowRVCInstellen::cleanup()
@@ -193,7 +193,7 @@ void TestWindowRVCInstellen::textsAtOpeningWhileNotConnected()
 void TestWindowRVCInstellen::openingDisablesMainButtonsAndMarksWindowOpen()
 {
     open();
-    QVERIFY(!main_->instellenButtonEnabled);
+    QVERIFY(!main_->navigationButtonEnabled(MainWindowAccess::NavigationButton::Instellen));
     QVERIFY(!main_->closeButtonEnabled);
     QVERIFY(main_->state.SchermInstellenRVC);
     QVERIFY(window_->isVisible());
@@ -207,7 +207,7 @@ void TestWindowRVCInstellen::openingWhileConnectedSendsVersionRequestAndQueuesBl
     main_->state.RvcOpen = true;
     open();
     QCOMPARE(main_->sendCalls, 1);
-    QCOMPARE(main_->sent, QByteArrayList {"C1 14 00 55"});
+    QCOMPARE(main_->sent(), QByteArrayList {"C1 14 00 55"});
     QCOMPARE(main_->drainQueue(), (QByteArrayList {"C1 33 00 72", "C1 34 00 75"}));
 }
 
@@ -217,7 +217,7 @@ void TestWindowRVCInstellen::saveWithoutFetchSendsInitialBlocks()
     main_->state.RvcOpen = true;
     QTest::mouseClick(control<QPushButton>("BtnBewaarInstellingen"), Qt::LeftButton);
     QCOMPARE(main_->sendCalls, 1);
-    QCOMPARE(main_->sent, QByteArrayList {"C1 33 08 32 32 03 14 03 32 0A 0F 59"});
+    QCOMPARE(main_->sent(), QByteArrayList {"C1 33 08 32 32 03 14 03 32 0A 0F 59"});
     QCOMPARE(main_->drainQueue(), QByteArrayList {"C1 34 05 00 00 7F 32 32 0F"});
     QVERIFY(desktop_->messages.isEmpty());
 }
@@ -241,7 +241,7 @@ void TestWindowRVCInstellen::fetchTwiceQueuesSixRows()
     QTest::mouseClick(fetch, Qt::LeftButton);
     QTest::mouseClick(fetch, Qt::LeftButton);
     QCOMPARE(main_->sendCalls, 2);
-    const QByteArrayList all = main_->sent + main_->drainQueue();
+    const QByteArrayList all = main_->sent() + main_->drainQueue();
     QCOMPARE(
         all,
         (QByteArrayList {"C1 14 00 55", "C1 33 00 72", "C1 34 00 75", "C1 14 00 55", "C1 33 00 72", "C1 34 00 75"}));
@@ -256,20 +256,42 @@ void TestWindowRVCInstellen::fetchWhileNotConnectedDoesNothing()
     QVERIFY(desktop_->messages.isEmpty());
 }
 
-void TestWindowRVCInstellen::fullQueueRefusesRowsWithoutFault()
+void TestWindowRVCInstellen::setsGoInWholeOrNotAtAll_data()
 {
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<QByteArrayList>("queuedRows");
+    QTest::addColumn<QStringList>("messages");
+    const QByteArray saveA = "C1 33 08 32 32 03 14 03 32 0A 0F 59";
+    const QByteArray saveB = "C1 34 05 00 00 7F 32 32 0F";
+    const QStringList refused {"Zet eerst de RVC aan!"};
+    QTest::newRow("room for both: save in, fetch refused") << 8 << QByteArrayList {saveA, saveB} << refused;
+    QTest::newRow("room for one: both refused") << 9 << QByteArrayList {} << (refused + refused);
+    QTest::newRow("full: both refused") << 10 << QByteArrayList {} << (refused + refused);
+}
+
+void TestWindowRVCInstellen::setsGoInWholeOrNotAtAll()
+{
+    QFETCH(int, waiting);
+    QFETCH(QByteArrayList, queuedRows);
+    QFETCH(QStringList, messages);
     open();
     main_->state.RvcOpen = true;
-    while (!main_->state.BufferUit.isFull())
-        QVERIFY(main_->state.BufferUit.append(3));
-    QTest::mouseClick(control<QPushButton>("BtnHaalWaardenOp"), Qt::LeftButton);
-    // The sender made room for one row, which the save then fills.
+    main_->clearSent();
+    main_->drainQueue();
+    // The RVC has stopped answering: older rows pile up.
+    for (int i = 0; i < waiting; ++i)
+        QVERIFY(main_->state.BufferUit.append(Protocol::CmdStatusVragen));
+    const int sendCallsBefore = main_->sendCalls;
+
     QTest::mouseClick(control<QPushButton>("BtnBewaarInstellingen"), Qt::LeftButton);
-    QCOMPARE(main_->sendCalls, 2);
-    const QByteArrayList waiting = main_->drainQueue();
-    QCOMPARE(waiting.size(), 9);
-    QCOMPARE(waiting.last(), QByteArray("C1 33 08 32 32 03 14 03 32 0A 0F 59"));
-    QVERIFY(!waiting.contains("C1 14 00 55"));
+    QTest::mouseClick(control<QPushButton>("BtnHaalWaardenOp"), Qt::LeftButton);
+
+    QCOMPARE(desktop_->messages, messages);
+    // Only a press that queued its set sends (the oldest row).
+    QCOMPARE(main_->sendCalls - sendCallsBefore, queuedRows.isEmpty() ? 0 : 1);
+    QByteArrayList rows = main_->sent() + main_->drainQueue();
+    rows.removeAll("C1 03 00 42");
+    QCOMPARE(rows, queuedRows);
 }
 
 void TestWindowRVCInstellen::applyBlockA_data()
@@ -431,7 +453,7 @@ void TestWindowRVCInstellen::closeRestoresMainWindow()
     const int sentBefore = main_->sendCalls;
     window_->close();
     QVERIFY(!main_->state.SchermInstellenRVC);
-    QVERIFY(main_->instellenButtonEnabled);
+    QVERIFY(main_->navigationButtonEnabled(MainWindowAccess::NavigationButton::Instellen));
     QVERIFY(main_->closeButtonEnabled);
     QCOMPARE(main_->registry.existing<WindowRVCInstellen>(), nullptr);
     QCOMPARE(main_->sendCalls, sentBefore);

@@ -1,0 +1,105 @@
+#include "DeviceLink.h"
+
+#include "Datagram.h"
+#include "LinkTrace.h"
+#include "ReplyEffects.h"
+
+#include <SerialPortService.h>
+
+DeviceLink::DeviceLink(std::unique_ptr<SerialPortService> port, ReplyEffects &effects, QObject *parent)
+    : QObject(parent)
+    , port_(std::move(port))
+    , effects_(effects)
+{
+    // No answer to a disconnect request can come over a device that has
+    // gone, so its loss ends the link as that answer would.
+    connect(port_.get(), &SerialPortService::deviceLost, this, &DeviceLink::close);
+}
+
+DeviceLink::~DeviceLink()
+{
+    port_->close();
+}
+
+bool DeviceLink::open(const QString &systemLocation, QString *reason)
+{
+    if (!port_->open(systemLocation, reason))
+        return false;
+    startClean();
+    state_.CommOpen = true;
+    return true;
+}
+
+void DeviceLink::close()
+{
+    effects_.setRvcIndicator(false);
+    state_.RvcOpen = false;
+    effects_.setCommIndicator(false);
+    effects_.setPortSelectorEnabled(true);
+    effects_.setConnectCaption(state_.TekstStart);
+    state_.CommOpen = false;
+    port_->close();
+    startClean();
+    ++ends_;
+    emit closed();
+}
+
+void DeviceLink::startClean()
+{
+    state_.Receiver.reset();
+    state_.BufferUit.clear();
+}
+
+bool DeviceLink::sendNext()
+{
+    const std::optional<QByteArray> datagram = state_.BufferUit.takeOldest();
+    if (!datagram)
+        return false;
+    write(*datagram);
+    emit rowSent();
+    return true;
+}
+
+void DeviceLink::sendAtOnce(int code, std::initializer_list<int> payload)
+{
+    write(Datagram::frame(code, payload));
+    emit rowSent();
+}
+
+void DeviceLink::write(const QByteArray &datagram)
+{
+    if (datagram.isEmpty())
+        return;
+    LinkTrace::sent(datagram);
+    port_->write(datagram);
+}
+
+void DeviceLink::readAvailable()
+{
+    receive(port_->readAll());
+}
+
+void DeviceLink::receive(QByteArrayView bytes)
+{
+    const quint64 endsBefore = ends_;
+    for (const char byte : bytes) {
+        if (!state_.Receiver.step(static_cast<unsigned char>(byte)))
+            continue;
+        processDatagram();
+        if (ends_ != endsBefore)
+            return;
+    }
+}
+
+void DeviceLink::processDatagram()
+{
+    const DatagramReceiver &in = state_.Receiver;
+    LinkTrace::received(in.code(), in.DatagramIN().data() + 2, in.AantalBytes());
+    ++processed_;
+    if (ReplyProcessor::process(state_, effects_) == ReplyProcessor::Outcome::EndLink) {
+        close();
+        return;
+    }
+    if (state_.BufferUit.BufferUitTeller() > 0)
+        sendNext();
+}

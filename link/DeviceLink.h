@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ReplyProcessor.h"
+#include "SharedState.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+
+#include <initializer_list>
+#include <memory>
+#include <span>
+
+class ReplyEffects;
+class SerialPortService;
+
+// The one owner of the conversation with the RVC: the serial port, the
+// shared state with its command queue and receiver, reply processing and
+// the single way a link ends. Windows queue commands and ask it to send;
+// it never touches a widget itself, everything visible goes through the
+// ReplyEffects it is given and through its signals.
+//
+// A link ends (answer 2 or a lost device) always the same way: the flags
+// and indicators go back to Closed, the port closes, the receiver forgets a
+// half datagram and the queue is emptied, so nothing meant for one link is
+// ever sent on the next, and nothing of the read that ended it is acted on.
+class DeviceLink : public QObject
+{
+    Q_OBJECT
+public:
+    DeviceLink(std::unique_ptr<SerialPortService> port, ReplyEffects &effects, QObject *parent = nullptr);
+    ~DeviceLink() override;
+
+    SharedState &state() { return state_; }
+    const SharedState &state() const { return state_; }
+    SerialPortService &port() { return *port_; }
+
+    // Opens the port: Closed becomes Port open. On failure returns false
+    // with the system's reason and changes nothing.
+    bool open(const QString &systemLocation, QString *reason = nullptr);
+    // Ends the link (the close sequence). Harmless when it is closed.
+    void close();
+
+    // BufferVerzenden: frames and writes the oldest waiting row and removes
+    // it. Returns false when nothing was waiting.
+    bool sendNext();
+    // Writes one command at once, ahead of every waiting row, whatever the
+    // queue holds: for the emergency stop, which must never wait or be
+    // refused.
+    void sendAtOnce(int code, std::initializer_list<int> payload = {});
+
+    // Serial1_DataAvailable's work: every byte waiting on the port.
+    void readAvailable();
+    // Runs bytes through the receiver; each complete datagram is processed
+    // at once. Bytes after the end of the link are dropped.
+    void receive(QByteArrayView bytes);
+    // CommandoVerwerken: acts on the datagram just received, then releases
+    // the next waiting command.
+    void processDatagram();
+
+    // Datagrams processed since the link object was made.
+    quint64 processedDatagrams() const { return processed_; }
+
+signals:
+    // A row left the queue (written, or dropped for a bad length), or a
+    // command went out at once: the send indicator flashes.
+    void rowSent();
+    // The link has ended; the state is Closed.
+    void closed();
+
+private:
+    void write(const QByteArray &datagram);
+    void startClean();
+
+    SharedState state_;
+    std::unique_ptr<SerialPortService> port_;
+    ReplyEffects &effects_;
+    quint64 processed_ = 0;
+    // Counts the ends of links, so a read can tell that its link ended.
+    quint64 ends_ = 0;
+};
