@@ -5,6 +5,7 @@
 #include <Datagram.h>
 #include <Protocol.h>
 
+#include <QCoreApplication>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QRandomGenerator>
@@ -12,6 +13,9 @@
 #include <algorithm>
 
 namespace {
+// Long enough for the peer to read the cut datagram before the line goes.
+constexpr int CutToEndMs = 500;
+
 TurntableModel::Setup setupFrom(const SimulatorOptions &options)
 {
     TurntableModel::Setup setup;
@@ -42,6 +46,8 @@ Simulator::Simulator(const SimulatorOptions &options, PtyDevice &port, QIODevice
 
 void Simulator::receiveBytes(const QByteArray &bytes)
 {
+    if (cut_)
+        return;
     for (char byte : bytes) {
         if (receiver_.step(static_cast<unsigned char>(byte)))
             handleDatagram();
@@ -59,14 +65,44 @@ void Simulator::handleDatagram()
         if (auto *file = qobject_cast<QFileDevice *>(log_))
             file->flush();
     }
+    if (options_.cutAfter > 0 && ++received_ == options_.cutAfter) {
+        cutLine();
+        return;
+    }
     if (options_.silent)
         return;
-    schedule(model_.receive(receiver_.code(), payload), clock_.elapsed() + options_.replyMs);
+    const qint64 due = clock_.elapsed() + options_.replyMs;
+    const TurntableModel::Outputs outputs = model_.receive(receiver_.code(), payload);
+    if (options_.lateAnswers && receiver_.code() == Protocol::CmdVerbreken) {
+        // One write, so the peer gets the late ones in the same read as the 2.
+        QByteArray trailed;
+        for (const TurntableModel::Output &output : outputs)
+            trailed += Datagram::frame(output.code, output.payload);
+        trailed += Datagram::frame(Protocol::CmdVerbinden);
+        trailed += Datagram::frame(Protocol::CmdPositieMelding, {Protocol::MotorStopped, model_.position()});
+        outbox_.push(trailed, due);
+        armSendTimer();
+    } else {
+        schedule(outputs, due);
+    }
     followModel();
+}
+
+void Simulator::cutLine()
+{
+    cut_ = true;
+    sendTimer_.stop();
+    stepTimer_.stop();
+    const QByteArray report =
+        Datagram::frame(Protocol::CmdPositieMelding, {Protocol::MotorRight, model_.position()});
+    port_.send(report.first(3));
+    QTimer::singleShot(CutToEndMs, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
 void Simulator::stepBridge()
 {
+    if (cut_)
+        return;
     schedule(model_.step(), clock_.elapsed());
     followModel();
 }

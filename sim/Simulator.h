@@ -32,6 +32,7 @@ private:
     void armSendTimer();
     void followModel();
     QByteArray noise() const;
+    void cutLine();
 
     SimulatorOptions options_;
     PtyDevice &port_;
@@ -42,4 +43,6 @@ private:
     QElapsedTimer clock_;
     QTimer sendTimer_;
     QTimer stepTimer_;
+    int received_ = 0;
+    bool cut_ = false;
 };

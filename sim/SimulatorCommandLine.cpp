@@ -9,6 +9,7 @@
 namespace {
 constexpr int MaxDelayMs = 60000;
 constexpr int MaxNoise = 1000;
+constexpr int MaxCutAfter = 1000;
 constexpr int MaxVersionNumber = 127;
 
 // Built afresh for every use, so parsing and help always agree.
@@ -45,6 +46,16 @@ struct Parser
     QCommandLineOption split {QStringLiteral("split"),
                               QStringLiteral("Write one byte per write call, each on its own pass of the "
                                              "event loop.")};
+    QCommandLineOption cutAfter {
+        QStringLiteral("cut-after"),
+        QStringLiteral("After the n-th datagram received (0..1000), answer nothing more: write the first three "
+                       "bytes of a position report and end half a second later, as an adapter pulled in the "
+                       "middle of a datagram (default: 0, never)."),
+        QStringLiteral("n"), QStringLiteral("0")};
+    QCommandLineOption lateAnswers {
+        QStringLiteral("late-answers"),
+        QStringLiteral("Write an answer 1 and a report 10 [0, position] right behind every answer 2, in the "
+                       "same write, as a controller whose answers arrive late.")};
     QCommandLineOption log {QStringLiteral("log"),
                             QStringLiteral("Write every valid datagram received to <file> (replacing it), "
                                            "one a line as upper-case hex bytes, e.g. C1 14 00 55."),
@@ -71,7 +82,8 @@ struct Parser
                            "bridge at the next position it reaches and reports 10 [0, position]; while the bridge\n"
                            "stands it is only answered. 51 and 52 with a whole block (8 or 5 bytes) store it;\n"
                            "with any other length they answer the stored block."));
-        parser.addOptions({help, name, replyMs, stepMs, position, missing, silent, noise, split, log, version});
+        parser.addOptions({help, name, replyMs, stepMs, position, missing, silent, noise, split, cutAfter, lateAnswers,
+                           log, version});
     }
 };
 
@@ -132,6 +144,7 @@ SimulatorCommandLine::Result SimulatorCommandLine::parse(const QStringList &argu
         {p.stepMs, o.stepMs, 1, MaxDelayMs},
         {p.position, o.position, 1, Protocol::PositionCount},
         {p.noise, o.noise, 0, MaxNoise},
+        {p.cutAfter, o.cutAfter, 0, MaxCutAfter},
     };
     for (const Ranged &r : ranged) {
         const QString text = p.parser.value(r.option);
@@ -170,6 +183,7 @@ SimulatorCommandLine::Result SimulatorCommandLine::parse(const QStringList &argu
 
     o.silent = p.parser.isSet(p.silent);
     o.split = p.parser.isSet(p.split);
+    o.lateAnswers = p.parser.isSet(p.lateAnswers);
     o.logFile = p.parser.value(p.log);
     if (p.parser.isSet(p.log) && o.logFile.isEmpty())
         return fail(QStringLiteral("--log needs a file name"));

@@ -16,6 +16,9 @@ struct SimulatorOptions
     bool silent = false;
     int noise = 0;
     bool split = false;
+    // After this many datagrams received, cut the line mid-datagram and end; 0 never.
+    int cutAfter = 0;
+    bool lateAnswers = false;
     QString logFile;
     std::array<int, 3> version {1, 0, 0};
 };

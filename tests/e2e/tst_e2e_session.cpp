@@ -97,6 +97,8 @@ private slots:
     void pulledAdapterMidTurn();
     void silentRvcNeverConnects();
     void queueStaysBoundedWhileRvcIsSilent();
+    void lineCutMidReportLeavesNothingForTheNextLink();
+    void lateAnswersAfterDisconnectChangeNothing();
 };
 
 void TestE2eSession::wholeSession()
@@ -348,6 +350,56 @@ void TestE2eSession::queueStaysBoundedWhileRvcIsSilent()
     QCOMPARE(rig.loggedDatagrams(), expected);
     QCOMPARE(rig.shared().BufferUit.BufferUitTeller(), 0);
     QCOMPARE(text(settings, "TextFVersieRVC"), QStringLiteral("Versie: 1,0 Build: 0"));
+}
+
+void TestE2eSession::lineCutMidReportLeavesNothingForTheNextLink()
+{
+    SimulatorRig rig;
+    // The second datagram it receives is the settings window's version
+    // request: it starts a report instead of answering, and is gone.
+    RIG_STEP(rig.startSimulator({"--cut-after", "2"}));
+    RIG_STEP(rig.createMainWindow());
+    QWidget *main = &rig.main();
+    RIG_STEP(rig.connectLink());
+    QWidget *settings = nullptr;
+    QSignalSpy finished(&rig.simulator().process(), &QProcess::finished);
+    RIG_STEP(rig.openWindow("PushbRVCInstellen", "WindowRVCInstellen", settings));
+    QCOMPARE(rig.shared().BufferUit.BufferUitTeller(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.shared().Receiver.DatagramInFase(), 3, Patience);
+    QVERIFY(finished.wait(Patience));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.shared().CommOpen, Patience);
+    QCOMPARE(ovalFill(main, "OvalRVC"), Red);
+    QCOMPARE(rig.shared().BufferUit.BufferUitTeller(), 0);
+
+    // Another adapter: the connect request is the first datagram it sees,
+    // and its answer connects.
+    RIG_STEP(rig.startSimulator({}));
+    RIG_STEP(rig.connectLink());
+    QCOMPARE(ovalFill(main, "OvalRVC"), Green);
+    QCOMPARE(caption(main, "PushBCommAan"), QStringLiteral("Stop"));
+    QCOMPARE(rig.loggedDatagrams(), QStringList {QStringLiteral("C1 01 00 40")});
+    QVERIFY(rig.desktop().messages.isEmpty());
+}
+
+void TestE2eSession::lateAnswersAfterDisconnectChangeNothing()
+{
+    SimulatorRig rig;
+    RIG_STEP(rig.startSimulator({"--late-answers"}));
+    RIG_STEP(rig.createMainWindow());
+    QWidget *main = &rig.main();
+    RIG_STEP(rig.connectLink());
+
+    // Its answer 2 arrives with an answer 1 and a report right behind it.
+    RIG_STEP(click(main, "PushBCommAan"));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.shared().CommOpen, Patience);
+    QVERIFY(!rig.shared().RvcOpen);
+    QVERIFY(!rig.main().serialPort().isOpen());
+    QCOMPARE(ovalFill(main, "OvalRVC"), Red);
+    QCOMPARE(ovalFill(main, "OvalComm"), Red);
+    QCOMPARE(caption(main, "PushBCommAan"), QStringLiteral("Start"));
+    QVERIFY(control(main, "ComboBSerialPort")->isEnabled());
+    QCOMPARE(topLevel(QStringLiteral("WindowBedienen")), nullptr);
+    QCOMPARE(rig.shared().DraaiPositieHuidig, 0);
 }
 
 QTEST_MAIN(TestE2eSession)

@@ -36,6 +36,8 @@ void TestSimulatorCommandLine::defaults()
     QVERIFY(!o.silent);
     QCOMPARE(o.noise, 0);
     QVERIFY(!o.split);
+    QCOMPARE(o.cutAfter, 0);
+    QVERIFY(!o.lateAnswers);
     QVERIFY(o.logFile.isEmpty());
     QCOMPARE(o.version, (std::array<int, 3> {1, 0, 0}));
 }
@@ -44,7 +46,8 @@ void TestSimulatorCommandLine::everyOption()
 {
     const auto result
         = parse({"--name", "bench", "--reply-ms", "0", "--step-ms", "5", "--position", "48", "--missing", "3, 5,3",
-                 "--silent", "--noise", "7", "--split", "--log", "/tmp/x.log", "--version", "2,7,13"});
+                 "--silent", "--noise", "7", "--split", "--cut-after", "4", "--late-answers", "--log", "/tmp/x.log",
+                 "--version", "2,7,13"});
     QCOMPARE(result.outcome, Outcome::Run);
     const SimulatorOptions &o = result.options;
     QCOMPARE(o.name, QStringLiteral("bench"));
@@ -55,6 +58,8 @@ void TestSimulatorCommandLine::everyOption()
     QVERIFY(o.silent);
     QCOMPARE(o.noise, 7);
     QVERIFY(o.split);
+    QCOMPARE(o.cutAfter, 4);
+    QVERIFY(o.lateAnswers);
     QCOMPARE(o.logFile, QStringLiteral("/tmp/x.log"));
     QCOMPARE(o.version, (std::array<int, 3> {2, 7, 13}));
 }
@@ -69,6 +74,7 @@ void TestSimulatorCommandLine::refused_data()
     QTest::newRow("step 0") << QStringList {"--step-ms", "0"} << "--step-ms";
     QTest::newRow("reply negative") << QStringList {"--reply-ms", "-1"} << "--reply-ms";
     QTest::newRow("noise too much") << QStringList {"--noise", "1001"} << "--noise";
+    QTest::newRow("cut after -1") << QStringList {"--cut-after", "-1"} << "--cut-after";
     QTest::newRow("missing 0") << QStringList {"--missing", "3,0"} << "--missing";
     QTest::newRow("missing empty item") << QStringList {"--missing", "3,,4"} << "--missing";
     QTest::newRow("version two numbers") << QStringList {"--version", "1,2"} << "--version";

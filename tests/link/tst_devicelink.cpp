@@ -1,0 +1,149 @@
+// The link across faults of the line, with real bytes on a real terminal
+// device: a device that goes away mid-datagram with rows waiting, and
+// answers that arrive behind the answer that ends the link.
+#include "HexTag.h"
+#include "RecordingEffects.h"
+
+#include <Datagram.h>
+#include <DeviceLink.h>
+#include <Protocol.h>
+#include <PseudoTerminal.h>
+#include <QtSerialPortService.h>
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray Connect = QByteArray::fromHex("C1010040");
+const QByteArray Disconnect = QByteArray::fromHex("C1020043");
+const QByteArray VersionRequest = QByteArray::fromHex("C1140055");
+// Report 10 [1, 12], and its first three bytes as a pulled adapter leaves them.
+const QByteArray Report = QByteArray::fromHex("C10A02010C44");
+const QByteArray HalfReport = Report.first(3);
+
+// The close sequence as the strip sees it.
+const QStringList ClosedStrip {"RVC red", "Comm red", "port selector enabled", "caption Start"};
+
+} // namespace
+
+class TestDeviceLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void lostDeviceLeavesNothingForTheNextLink();
+    void answersBehindAnswer2AreDropped_data();
+    void answersBehindAnswer2AreDropped();
+    void reportSplitOverReadsStillArrives();
+
+private:
+    std::unique_ptr<RecordingEffects> effects_;
+    std::unique_ptr<DeviceLink> link_;
+};
+
+void TestDeviceLink::init()
+{
+    effects_ = std::make_unique<RecordingEffects>();
+    link_ = std::make_unique<DeviceLink>(std::make_unique<QtSerialPortService>(), *effects_);
+    link_->state().TekstStart = QStringLiteral("Start");
+    link_->state().TekstStop = QStringLiteral("Stop");
+    connect(&link_->port(), &SerialPortService::dataAvailable, link_.get(), &DeviceLink::readAvailable);
+}
+
+void TestDeviceLink::cleanup()
+{
+    link_.reset();
+    effects_.reset();
+}
+
+void TestDeviceLink::lostDeviceLeavesNothingForTheNextLink()
+{
+    SharedState &state = link_->state();
+    auto *first = new PseudoTerminal(this);
+    QVERIFY(first->open());
+    QString reason;
+    QVERIFY2(link_->open(first->devicePath(), &reason), qPrintable(reason));
+    QVERIFY(state.CommOpen);
+    state.RvcOpen = true;
+
+    // A fetch goes out; the RVC starts a report and the adapter is pulled
+    // with two rows still waiting and the report half received.
+    QVERIFY(state.BufferUit.appendTogether(
+        {{Protocol::CmdVersieVragen}, {Protocol::CmdInstellingenA}, {Protocol::CmdInstellingenB}}));
+    link_->sendNext();
+    QTRY_COMPARE(first->received(), VersionRequest);
+    first->write(HalfReport);
+    QTRY_COMPARE(state.Receiver.DatagramInFase(), int(DatagramReceiver::ExpectingFirstPayload));
+    QCOMPARE(state.BufferUit.BufferUitTeller(), 2);
+    effects_->calls.clear();
+    delete first;
+
+    QTRY_VERIFY(!state.CommOpen);
+    QVERIFY(!state.RvcOpen);
+    QVERIFY(!link_->port().isOpen());
+    QCOMPARE(effects_->calls, ClosedStrip);
+    QCOMPARE(state.BufferUit.BufferUitTeller(), 0);
+    QCOMPARE(state.Receiver.DatagramInFase(), int(DatagramReceiver::WaitingForStart));
+
+    // Another adapter: the connect request is the first thing on the line,
+    // and the RVC's first answer is understood.
+    PseudoTerminal second;
+    QVERIFY(second.open());
+    QVERIFY2(link_->open(second.devicePath(), &reason), qPrintable(reason));
+    QVERIFY(state.BufferUit.append(Protocol::CmdVerbinden));
+    link_->sendNext();
+    QTRY_COMPARE(second.received(), Connect);
+    second.write(Connect);
+    QTRY_VERIFY(state.RvcOpen);
+    QCOMPARE(effects_->calls.mid(ClosedStrip.size()), (QStringList {"RVC green", "caption Stop"}));
+}
+
+void TestDeviceLink::answersBehindAnswer2AreDropped_data()
+{
+    QTest::addColumn<QByteArray>("late");
+    for (const QByteArray &late : {Connect, Report, Datagram::frame(Protocol::CmdVersieVragen, {1, 5, 12})})
+        QTest::newRow(hexName(late).constData()) << late;
+}
+
+void TestDeviceLink::answersBehindAnswer2AreDropped()
+{
+    QFETCH(QByteArray, late);
+    SharedState &state = link_->state();
+    PseudoTerminal rvc;
+    QVERIFY(rvc.open());
+    QVERIFY(link_->open(rvc.devicePath()));
+    state.RvcOpen = true;
+    QVERIFY(state.BufferUit.append(Protocol::CmdVerbreken));
+    link_->sendNext();
+    QTRY_COMPARE(rvc.received(), Disconnect);
+    effects_->calls.clear();
+    const quint64 processedBefore = link_->processedDatagrams();
+
+    rvc.write(Disconnect + late);
+
+    QTRY_VERIFY(!state.CommOpen);
+    QVERIFY(!state.RvcOpen);
+    QCOMPARE(effects_->calls, ClosedStrip);
+    QCOMPARE(link_->processedDatagrams() - processedBefore, quint64(1));
+    QCOMPARE(state.DraaiPositieHuidig, 0);
+}
+
+void TestDeviceLink::reportSplitOverReadsStillArrives()
+{
+    // The end of a link resets the receiver; the middle of one must not.
+    SharedState &state = link_->state();
+    PseudoTerminal rvc;
+    QVERIFY(rvc.open());
+    QVERIFY(link_->open(rvc.devicePath()));
+    rvc.write(HalfReport);
+    QTRY_COMPARE(state.Receiver.DatagramInFase(), int(DatagramReceiver::ExpectingFirstPayload));
+    rvc.write(Report.sliced(3));
+    QTRY_COMPARE(state.DraaiPositieHuidig, 12);
+    QCOMPARE(effects_->calls.first(), QStringLiteral("position 12"));
+}
+
+QTEST_GUILESS_MAIN(TestDeviceLink)
+#include "tst_devicelink.moc"
