@@ -123,10 +123,10 @@ void WindowMain::buildControls()
         int taal;
     };
     const Flag flags[] = {
-        {CanvasFr_, "CanvasFr", "fransevlagD.png", "Francais", 226, 4},
-        {CanvasUK_, "CanvasUK", "engelsevlagD.jpg", "English", 248, 3},
-        {CanvasDE_, "CanvasDE", "duitsevlagD.jpg", "Deutsch", 270, 2},
-        {CanvasNL_, "CanvasNL", "nederlandsevlagD.png", "Nederlands", 292, 1},
+        {CanvasFr_, "CanvasFr", "fransevlagD.png", "Francais", 226, Language::French},
+        {CanvasUK_, "CanvasUK", "engelsevlagD.jpg", "English", 248, Language::English},
+        {CanvasDE_, "CanvasDE", "duitsevlagD.jpg", "Deutsch", 270, Language::German},
+        {CanvasNL_, "CanvasNL", "nederlandsevlagD.png", "Nederlands", 292, Language::Dutch},
     };
     for (const Flag &flag : flags) {
         flag.canvas = new PictureCanvas(QString::fromLatin1(flag.picture), QColor(), this);
@@ -251,7 +251,7 @@ void WindowMain::buildLinkStrip()
 
 void WindowMain::Event_Open()
 {
-    state_.Taal = 1;
+    state_.Taal = Language::Dutch;
     updateFlags();
     Taal();
     TimerCommOut_.start();
@@ -261,12 +261,12 @@ void WindowMain::Event_Open()
 
 void WindowMain::updateFlags()
 {
-    CanvasNL_->setPictureName(state_.Taal == 1 ? QStringLiteral("nederlandsevlagH.png")
+    CanvasNL_->setPictureName(state_.Taal == Language::Dutch ? QStringLiteral("nederlandsevlagH.png")
                                                : QStringLiteral("nederlandsevlagD.png"));
-    CanvasDE_->setPictureName(state_.Taal == 2 ? QStringLiteral("duitsevlagH.jpg") : QStringLiteral("duitsevlagD.jpg"));
-    CanvasUK_->setPictureName(state_.Taal == 3 ? QStringLiteral("engelsevlagH.jpg")
+    CanvasDE_->setPictureName(state_.Taal == Language::German ? QStringLiteral("duitsevlagH.jpg") : QStringLiteral("duitsevlagD.jpg"));
+    CanvasUK_->setPictureName(state_.Taal == Language::English ? QStringLiteral("engelsevlagH.jpg")
                                                : QStringLiteral("engelsevlagD.jpg"));
-    CanvasFr_->setPictureName(state_.Taal == 4 ? QStringLiteral("fransevlagH.png") : QStringLiteral("fransevlagD.png"));
+    CanvasFr_->setPictureName(state_.Taal == Language::French ? QStringLiteral("fransevlagH.png") : QStringLiteral("fransevlagD.png"));
 }
 
 void WindowMain::Taal()
