@@ -1,6 +1,6 @@
 #include "PictureCanvas.h"
 
-#include <Pictures.h>
+#include <resources/Pictures.h>
 
 #include <QMouseEvent>
 #include <QPainter>

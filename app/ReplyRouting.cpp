@@ -2,11 +2,12 @@
 
 #include "LinkStrip.h"
 
-#include <DesktopServices.h>
-#include <WindowBedienen.h>
-#include <WindowRVCInstellen.h>
-#include <WindowRegistry.h>
-#include <WindowTestRVS.h>
+#include <operation/WindowBedienen.h>
+#include <platform/Colours.h>
+#include <platform/DesktopServices.h>
+#include <platform/WindowRegistry.h>
+#include <sensortest/WindowTestRVS.h>
+#include <settings/WindowRVCInstellen.h>
 
 ReplyRouting::ReplyRouting(WindowRegistry &windows, LinkStrip &strip)
     : windows_(windows)
@@ -38,9 +39,21 @@ void ReplyRouting::showCurrentPosition(int position)
     windows_.reach<WindowBedienen>().showCurrentPosition(position);
 }
 
-void ReplyRouting::setStatus(const std::optional<QString> &text, const QColor &background)
+void ReplyRouting::setStatus(const std::optional<QString> &text, StatusBackground background)
 {
-    windows_.reach<WindowBedienen>().setStatus(text, background);
+    QColor colour;
+    switch (background) {
+    case StatusBackground::Red:
+        colour = Colours::Red;
+        break;
+    case StatusBackground::LightRed:
+        colour = Colours::LightRed;
+        break;
+    case StatusBackground::DarkGreen:
+        colour = Colours::DarkGreen;
+        break;
+    }
+    windows_.reach<WindowBedienen>().setStatus(text, colour);
 }
 
 bool ReplyRouting::polarityFieldIsRed()

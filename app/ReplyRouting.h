@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ReplyEffects.h>
+#include <link/ReplyEffects.h>
 
 class LinkStrip;
 class WindowRegistry;
@@ -18,7 +18,7 @@ public:
     void setPortSelectorEnabled(bool enabled) override;
     void setConnectCaption(const QString &caption) override;
     void showCurrentPosition(int position) override;
-    void setStatus(const std::optional<QString> &text, const QColor &background) override;
+    void setStatus(const std::optional<QString> &text, StatusBackground background) override;
     bool polarityFieldIsRed() override;
     void setPolarityFieldRed(bool red) override;
     void repaintDisc() override;

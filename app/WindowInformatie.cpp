@@ -2,8 +2,8 @@
 
 #include "PictureCanvas.h"
 
-#include <Colours.h>
-#include <Panel.h>
+#include <platform/Colours.h>
+#include <platform/Panel.h>
 
 #include <QLineEdit>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SubWindow.h>
+#include <platform/SubWindow.h>
 
 // Shows the help page for the settings window under a header line.
 class WindowInformatie : public SubWindow

@@ -6,19 +6,19 @@
 #include "Preferences.h"
 #include "WindowInformatie.h"
 
-#include <Captions.h>
-#include <Colours.h>
-#include <DesktopServices.h>
-#include <Fonts.h>
-#include <OvalIndicator.h>
-#include <Panel.h>
-#include <Protocol.h>
-#include <QtSerialPortService.h>
-#include <RuleCanvas.h>
-#include <WindowBedienen.h>
-#include <WindowRVCInstellen.h>
-#include <WindowTestRVS.h>
-#include <WindowUpdate.h>
+#include <link/Protocol.h>
+#include <operation/WindowBedienen.h>
+#include <platform/Colours.h>
+#include <platform/DesktopServices.h>
+#include <platform/Fonts.h>
+#include <platform/OvalIndicator.h>
+#include <platform/Panel.h>
+#include <platform/QtSerialPortService.h>
+#include <platform/RuleCanvas.h>
+#include <resources/Captions.h>
+#include <sensortest/WindowTestRVS.h>
+#include <settings/WindowRVCInstellen.h>
+#include <update/WindowUpdate.h>
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -262,11 +262,13 @@ void WindowMain::Event_Open()
 void WindowMain::updateFlags()
 {
     CanvasNL_->setPictureName(state_.Taal == Language::Dutch ? QStringLiteral("nederlandsevlagH.png")
-                                               : QStringLiteral("nederlandsevlagD.png"));
-    CanvasDE_->setPictureName(state_.Taal == Language::German ? QStringLiteral("duitsevlagH.jpg") : QStringLiteral("duitsevlagD.jpg"));
+                                                             : QStringLiteral("nederlandsevlagD.png"));
+    CanvasDE_->setPictureName(state_.Taal == Language::German ? QStringLiteral("duitsevlagH.jpg")
+                                                              : QStringLiteral("duitsevlagD.jpg"));
     CanvasUK_->setPictureName(state_.Taal == Language::English ? QStringLiteral("engelsevlagH.jpg")
-                                               : QStringLiteral("engelsevlagD.jpg"));
-    CanvasFr_->setPictureName(state_.Taal == Language::French ? QStringLiteral("fransevlagH.png") : QStringLiteral("fransevlagD.png"));
+                                                               : QStringLiteral("engelsevlagD.jpg"));
+    CanvasFr_->setPictureName(state_.Taal == Language::French ? QStringLiteral("fransevlagH.png")
+                                                              : QStringLiteral("fransevlagD.png"));
 }
 
 void WindowMain::Taal()

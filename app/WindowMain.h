@@ -1,13 +1,39 @@
 #pragma once
 
-#include <DeviceLink.h>
-#include <MainWindowAccess.h>
-#include <PortList.h>
-#include <SerialPortService.h>
-#include <WindowRegistry.h>
+// How the pieces hold together.
+//
+// WindowMain owns, for the whole run:
+//   the WindowRegistry - the single instance of every other window, made
+//     when first reached and gone when closed;
+//   ReplyRouting - the ReplyEffects that carry replies into those windows
+//     (through the registry) and onto this window's link strip (LinkStrip);
+//   DeviceLink (link/) - the serial port, the shared state with the
+//     command queue and the receiver, reply processing, and the one close
+//     sequence; it knows no widget.
+//   The three link timers and the link strip's controls.
+//
+// A byte in: the port's dataAvailable -> Serial1_DataAvailable ->
+//   DeviceLink::readAvailable -> receiver, byte by byte -> a complete,
+//   checked datagram -> DeviceLink::processDatagram (CommandoVerwerken):
+//   ReplyProcessor changes the shared state and calls ReplyRouting, which
+//   reaches the window concerned (opening it if closed); answer 2 ends the
+//   link instead; then the next waiting command is released. The receive
+//   indicator flashes once per read.
+//
+// A command out: a window appends rows to shared().BufferUit and calls
+//   BufferVerzenden -> DeviceLink::sendNext, which frames the oldest row
+//   and writes it; rowSent flashes the send indicator. Every further row
+//   leaves on the next datagram received. The emergency stop alone is
+//   written at once (DeviceLink::sendAtOnce), ahead of the queue.
 
 #include "LinkStrip.h"
 #include "ReplyRouting.h"
+
+#include <link/DeviceLink.h>
+#include <link/MainWindowAccess.h>
+#include <platform/PortList.h>
+#include <platform/SerialPortService.h>
+#include <platform/WindowRegistry.h>
 
 #include <QTimer>
 #include <QWidget>

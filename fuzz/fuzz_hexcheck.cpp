@@ -1,6 +1,6 @@
 // Arbitrary file contents and names through the firmware file check, as
 // successive presses of the browse button in one window.
-#include <HexFileSession.h>
+#include <update/HexFileSession.h>
 
 #include <QDir>
 #include <QFile>

@@ -6,11 +6,11 @@
 // (bar the start byte 0xC1), so they steer the run instead: 0xFF queues a
 // turn as a window would, 0xFE opens the port again after an end, and every
 // other byte of 0xF0..0xFD ends the current read.
-#include <Datagram.h>
-#include <DeviceLink.h>
-#include <Protocol.h>
-#include <ReplyEffects.h>
-#include <SerialPortService.h>
+#include <link/Datagram.h>
+#include <link/DeviceLink.h>
+#include <link/Protocol.h>
+#include <link/ReplyEffects.h>
+#include <platform/SerialPortService.h>
 
 #include <QByteArray>
 
@@ -33,7 +33,7 @@ public:
     void setPortSelectorEnabled(bool) override { }
     void setConnectCaption(const QString &) override { }
     void showCurrentPosition(int) override { }
-    void setStatus(const std::optional<QString> &, const QColor &) override { }
+    void setStatus(const std::optional<QString> &, StatusBackground) override { }
     bool polarityFieldIsRed() override { return red_; }
     void setPolarityFieldRed(bool red) override { red_ = red; }
     void repaintDisc() override { }

@@ -4,7 +4,7 @@
 #include "LinkTrace.h"
 #include "ReplyEffects.h"
 
-#include <SerialPortService.h>
+#include <platform/SerialPortService.h>
 
 DeviceLink::DeviceLink(std::unique_ptr<SerialPortService> port, ReplyEffects &effects, QObject *parent)
     : QObject(parent)

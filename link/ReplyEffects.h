@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <array>
@@ -22,8 +21,11 @@ public:
 
     // Operation window.
     virtual void showCurrentPosition(int position) = 0;
+    // The status field's background, named by its colour: red, light red
+    // (255, 51, 51) or dark green (0, 100, 0).
+    enum class StatusBackground { Red, LightRed, DarkGreen };
     // No text means the status text stays as it is.
-    virtual void setStatus(const std::optional<QString> &text, const QColor &background) = 0;
+    virtual void setStatus(const std::optional<QString> &text, StatusBackground background) = 0;
     virtual bool polarityFieldIsRed() = 0;
     virtual void setPolarityFieldRed(bool red) = 0;
     virtual void repaintDisc() = 0;

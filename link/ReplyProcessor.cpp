@@ -4,21 +4,21 @@
 #include "ReplyEffects.h"
 #include "SharedState.h"
 
-#include <Colours.h>
-
 namespace {
+
+using Background = ReplyEffects::StatusBackground;
 
 void answerStatus(SharedState &state, ReplyEffects &effects, int status)
 {
     if (status == Protocol::MotorStopped) {
         if (state.DraaiPositieHuidig == state.DraaiPositieDoel)
-            effects.setStatus(state.TekstStop, Colours::Red);
+            effects.setStatus(state.TekstStop, Background::Red);
         else
-            effects.setStatus(std::nullopt, Colours::Red);
+            effects.setStatus(std::nullopt, Background::Red);
     } else if (status == Protocol::MotorRight) {
-        effects.setStatus(QStringLiteral(">>>"), Colours::DarkGreen);
+        effects.setStatus(QStringLiteral(">>>"), Background::DarkGreen);
     } else {
-        effects.setStatus(QStringLiteral("<<<"), Colours::DarkGreen);
+        effects.setStatus(QStringLiteral("<<<"), Background::DarkGreen);
     }
 }
 
@@ -26,17 +26,17 @@ void reportPosition(SharedState &state, ReplyEffects &effects, int status)
 {
     switch (status) {
     case Protocol::MotorStopped:
-        effects.setStatus(state.TekstStop, Colours::LightRed);
+        effects.setStatus(state.TekstStop, Background::LightRed);
         break;
     case Protocol::MotorRight:
-        effects.setStatus(QStringLiteral(">>>"), Colours::DarkGreen);
+        effects.setStatus(QStringLiteral(">>>"), Background::DarkGreen);
         break;
     case Protocol::MotorLeft:
-        effects.setStatus(QStringLiteral("<<<"), Colours::DarkGreen);
+        effects.setStatus(QStringLiteral("<<<"), Background::DarkGreen);
         break;
     case Protocol::MotorEmergency:
         state.NoodstopStatus = EmergencyStopState::Reported;
-        effects.setStatus(state.TekstNoodstop, Colours::Red);
+        effects.setStatus(state.TekstNoodstop, Background::Red);
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Colours.h>
+#include <platform/Colours.h>
 
 #include <QColor>
 

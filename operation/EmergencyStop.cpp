@@ -1,6 +1,6 @@
 #include "EmergencyStop.h"
 
-#include <SharedState.h>
+#include <link/SharedState.h>
 
 EmergencyStop::Press EmergencyStop::press(int &NoodstopStatus)
 {

@@ -1,6 +1,6 @@
 #include "PositionText.h"
 
-#include <Protocol.h>
+#include <link/Protocol.h>
 
 #include <cmath>
 #include <limits>

@@ -6,16 +6,16 @@
 #include "OperationPayloads.h"
 #include "PositionLabelLayout.h"
 #include "PositionText.h"
-#include <OvalIndicator.h>
-#include <Panel.h>
+#include <platform/OvalIndicator.h>
+#include <platform/Panel.h>
 
-#include <Captions.h>
-#include <Colours.h>
-#include <DeviceLink.h>
-#include <Fonts.h>
-#include <MainWindowAccess.h>
-#include <Protocol.h>
-#include <SharedState.h>
+#include <link/DeviceLink.h>
+#include <link/MainWindowAccess.h>
+#include <link/Protocol.h>
+#include <link/SharedState.h>
+#include <platform/Colours.h>
+#include <platform/Fonts.h>
+#include <resources/Captions.h>
 
 #include <QCheckBox>
 #include <QLabel>

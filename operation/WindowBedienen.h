@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SubWindow.h>
+#include <platform/SubWindow.h>
 
 #include <QColor>
 #include <QString>

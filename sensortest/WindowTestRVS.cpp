@@ -2,17 +2,17 @@
 
 #include "SensorBoard.h"
 
-#include <Captions.h>
-#include <Colours.h>
-#include <Fonts.h>
-#include <MainWindowAccess.h>
-#include <OvalIndicator.h>
-#include <Panel.h>
-#include <Protocol.h>
-#include <RuleCanvas.h>
-#include <SharedState.h>
-#include <WindowBedienen.h>
-#include <WindowRegistry.h>
+#include <link/MainWindowAccess.h>
+#include <link/Protocol.h>
+#include <link/SharedState.h>
+#include <operation/WindowBedienen.h>
+#include <platform/Colours.h>
+#include <platform/Fonts.h>
+#include <platform/OvalIndicator.h>
+#include <platform/Panel.h>
+#include <platform/RuleCanvas.h>
+#include <platform/WindowRegistry.h>
+#include <resources/Captions.h>
 
 #include <QCheckBox>
 #include <QLabel>

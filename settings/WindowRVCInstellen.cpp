@@ -1,14 +1,14 @@
 #include "WindowRVCInstellen.h"
 
-#include <Panel.h>
+#include <platform/Panel.h>
 
-#include <Captions.h>
-#include <Colours.h>
-#include <DesktopServices.h>
-#include <Fonts.h>
-#include <MainWindowAccess.h>
-#include <Protocol.h>
-#include <SharedState.h>
+#include <link/MainWindowAccess.h>
+#include <link/Protocol.h>
+#include <link/SharedState.h>
+#include <platform/Colours.h>
+#include <platform/DesktopServices.h>
+#include <platform/Fonts.h>
+#include <resources/Captions.h>
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "SettingsCatalogue.h"
 
-#include <SubWindow.h>
+#include <platform/SubWindow.h>
 
 #include <array>
 #include <span>

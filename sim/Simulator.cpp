@@ -2,8 +2,8 @@
 
 #include "PtyDevice.h"
 
-#include <Datagram.h>
-#include <Protocol.h>
+#include <link/Datagram.h>
+#include <link/Protocol.h>
 
 #include <QCoreApplication>
 #include <QFileDevice>
@@ -93,8 +93,7 @@ void Simulator::cutLine()
     cut_ = true;
     sendTimer_.stop();
     stepTimer_.stop();
-    const QByteArray report =
-        Datagram::frame(Protocol::CmdPositieMelding, {Protocol::MotorRight, model_.position()});
+    const QByteArray report = Datagram::frame(Protocol::CmdPositieMelding, {Protocol::MotorRight, model_.position()});
     port_.send(report.first(3));
     QTimer::singleShot(CutToEndMs, QCoreApplication::instance(), &QCoreApplication::quit);
 }

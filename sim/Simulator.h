@@ -4,7 +4,7 @@
 #include "SimulatorOptions.h"
 #include "TurntableModel.h"
 
-#include <DatagramReceiver.h>
+#include <link/DatagramReceiver.h>
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "SimulatorCommandLine.h"
 
-#include <Protocol.h>
+#include <link/Protocol.h>
 
 #include <QCommandLineParser>
 

@@ -1,6 +1,6 @@
 #include "TurntableModel.h"
 
-#include <Protocol.h>
+#include <link/Protocol.h>
 
 TurntableModel::TurntableModel(const Setup &setup)
     : position_(setup.position)

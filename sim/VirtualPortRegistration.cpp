@@ -1,6 +1,6 @@
 #include "VirtualPortRegistration.h"
 
-#include <PortList.h>
+#include <platform/PortList.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "WindowUpdate.h"
 
-#include <Colours.h>
-#include <DesktopServices.h>
-#include <Fonts.h>
-#include <Panel.h>
+#include <platform/Colours.h>
+#include <platform/DesktopServices.h>
+#include <platform/Fonts.h>
+#include <platform/Panel.h>
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "HexFileSession.h"
 
-#include <SubWindow.h>
+#include <platform/SubWindow.h>
 
 class QListWidget;
 

@@ -3,7 +3,7 @@
 // its own line, every message box as "message: <text>". The throughput of
 // the loading and checking goes to stderr.
 
-#include <HexFileSession.h>
+#include <update/HexFileSession.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>

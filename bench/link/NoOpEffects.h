@@ -1,7 +1,7 @@
 #pragma once
 
-#include <ReplyEffects.h>
-#include <SerialPortService.h>
+#include <link/ReplyEffects.h>
+#include <platform/SerialPortService.h>
 
 // Effects that go nowhere, so a measurement sees only the link's own work.
 class NoOpEffects : public ReplyEffects
@@ -12,7 +12,7 @@ public:
     void setPortSelectorEnabled(bool) override { }
     void setConnectCaption(const QString &) override { }
     void showCurrentPosition(int) override { }
-    void setStatus(const std::optional<QString> &, const QColor &) override { }
+    void setStatus(const std::optional<QString> &, StatusBackground) override { }
     bool polarityFieldIsRed() override { return false; }
     void setPolarityFieldRed(bool) override { }
     void repaintDisc() override { }

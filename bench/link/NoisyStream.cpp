@@ -1,7 +1,7 @@
 #include "NoisyStream.h"
 
-#include <Datagram.h>
-#include <Protocol.h>
+#include <link/Datagram.h>
+#include <link/Protocol.h>
 
 #include <array>
 #include <random>

@@ -1,8 +1,8 @@
 #include "NoOpEffects.h"
 #include "NoisyStream.h"
 
-#include <DatagramReceiver.h>
-#include <DeviceLink.h>
+#include <link/DatagramReceiver.h>
+#include <link/DeviceLink.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // How long the turntable disc takes to draw, and whether the operation
 // window keeps up with the position reports the serial line can deliver.
 
-#include <CanvasDraaiSchijf.h>
-#include <Datagram.h>
-#include <DiscPainter.h>
-#include <Protocol.h>
-#include <SerialPortService.h>
-#include <WindowBedienen.h>
-#include <WindowMain.h>
+#include <app/WindowMain.h>
+#include <link/Datagram.h>
+#include <link/Protocol.h>
+#include <operation/CanvasDraaiSchijf.h>
+#include <operation/DiscPainter.h>
+#include <operation/WindowBedienen.h>
+#include <platform/SerialPortService.h>
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "CountingSerialPort.h"
 
-#include <Protocol.h>
+#include <link/Protocol.h>
 
 CountingSerialPort::CountingSerialPort(std::unique_ptr<SerialPortService> port, QObject *parent)
     : SerialPortService(parent)

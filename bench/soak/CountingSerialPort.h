@@ -1,7 +1,7 @@
 #pragma once
 
-#include <DatagramReceiver.h>
-#include <SerialPortService.h>
+#include <link/DatagramReceiver.h>
+#include <platform/SerialPortService.h>
 
 #include <memory>
 

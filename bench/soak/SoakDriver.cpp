@@ -1,12 +1,12 @@
 #include "SoakDriver.h"
 
-#include "ControlLookup.h"
 #include "CountingSerialPort.h"
 #include "ResidentMemory.h"
+#include <tests/support/ControlLookup.h>
 
-#include <PortSelector.h>
-#include <WindowBedienen.h>
-#include <WindowMain.h>
+#include <app/PortSelector.h>
+#include <app/WindowMain.h>
+#include <operation/WindowBedienen.h>
 
 #include <QLineEdit>
 #include <QSlider>

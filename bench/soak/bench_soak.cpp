@@ -6,8 +6,8 @@
 #include "CountingSerialPort.h"
 #include "SoakDriver.h"
 
-#include <QtSerialPortService.h>
-#include <WindowMain.h>
+#include <app/WindowMain.h>
+#include <platform/QtSerialPortService.h>
 
 #include <QApplication>
 

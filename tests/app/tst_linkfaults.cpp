@@ -2,11 +2,12 @@
 // and the real sub-windows: an emergency stop that must always go out,
 // settings sets that must never be cut, and replies that reach windows
 // the user has closed.
-#include <Datagram.h>
-#include <FakeSerialPort.h>
-#include <Protocol.h>
-#include <RecordingDesktop.h>
-#include <WindowMain.h>
+#include <app/WindowMain.h>
+#include <link/Datagram.h>
+#include <link/Protocol.h>
+#include <tests/support/ControlLookup.h>
+#include <tests/support/FakeSerialPort.h>
+#include <tests/support/RecordingDesktop.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,18 +24,11 @@ const QByteArray EmergencyStop = Datagram::frame(Protocol::CmdStop, {Protocol::S
 const QByteArray StatusRequest = Datagram::frame(Protocol::CmdStatusVragen);
 const QString RvcNotAnswering = QStringLiteral("Zet eerst de RVC aan!");
 
+using ControlLookup::child;
+
 QWidget *topLevel(const char *name)
 {
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets)
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-template<class T = QWidget> T *child(QWidget *window, const char *name)
-{
-    return window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    return ControlLookup::topLevel(QString::fromLatin1(name));
 }
 
 void press(QWidget *window, const char *button)
@@ -49,7 +43,9 @@ struct Rig
 {
     Rig()
         : port(new FakeSerialPort)
-        , main(std::unique_ptr<SerialPortService>(port), [] { return QList<PortEntry> {{"usb", "/dev/ttyUSB0"}}; })
+        , main(std::unique_ptr<SerialPortService>(port), [] {
+            return QList<PortEntry> {{"usb", "/dev/ttyUSB0"}};
+        })
     {
         main.show();
     }

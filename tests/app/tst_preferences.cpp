@@ -1,5 +1,5 @@
-#include <Placement.h>
-#include <Preferences.h>
+#include <app/Placement.h>
+#include <app/Preferences.h>
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
-#include <FakeSerialPort.h>
-#include <Pictures.h>
-#include <WindowBedienen.h>
-#include <WindowInformatie.h>
-#include <WindowMain.h>
+#include <app/WindowInformatie.h>
+#include <app/WindowMain.h>
+#include <operation/WindowBedienen.h>
+#include <resources/Pictures.h>
+#include <tests/support/FakeSerialPort.h>
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,11 +1,12 @@
-#include <FakeSerialPort.h>
-#include <OvalIndicator.h>
-#include <PictureCanvas.h>
-#include <Preferences.h>
-#include <PseudoTerminal.h>
-#include <QtSerialPortService.h>
-#include <RecordingDesktop.h>
-#include <WindowMain.h>
+#include <app/PictureCanvas.h>
+#include <app/Preferences.h>
+#include <app/WindowMain.h>
+#include <platform/OvalIndicator.h>
+#include <platform/QtSerialPortService.h>
+#include <tests/support/ControlLookup.h>
+#include <tests/support/FakeSerialPort.h>
+#include <tests/support/PseudoTerminal.h>
+#include <tests/support/RecordingDesktop.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,19 +23,8 @@ namespace {
 const QByteArray Connect = QByteArray::fromHex("C1010040");
 const QByteArray Disconnect = QByteArray::fromHex("C1020043");
 
-QWidget *topLevel(const QString &name)
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets)
-        if (widget->objectName() == name && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-template<class T = QWidget> T *child(QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QString::fromLatin1(name));
-}
+using ControlLookup::child;
+using ControlLookup::topLevel;
 
 QColor fill(QWidget *window, const char *name)
 {

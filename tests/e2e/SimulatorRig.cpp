@@ -1,9 +1,10 @@
 #include "SimulatorRig.h"
 
-#include <ColourField.h>
-#include <Datagram.h>
-#include <OvalIndicator.h>
-#include <PortSelector.h>
+#include <app/PortSelector.h>
+#include <link/Datagram.h>
+#include <operation/ColourField.h>
+#include <platform/OvalIndicator.h>
+#include <tests/support/ControlLookup.h>
 
 #include <QApplication>
 #include <QFile>
@@ -19,11 +20,7 @@ namespace E2e {
 
 QWidget *topLevel(const QString &objectName)
 {
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets)
-        if (widget->objectName() == objectName && widget->isVisible())
-            return widget;
-    return nullptr;
+    return ControlLookup::topLevel(objectName);
 }
 
 QColor ovalFill(QWidget *window, const char *name)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <RecordingDesktop.h>
-#include <SimulatorProcess.h>
-#include <WindowMain.h>
+#include <app/WindowMain.h>
+#include <tests/support/RecordingDesktop.h>
+#include <tests/support/SimulatorProcess.h>
 
 #include <QColor>
 #include <QStringList>

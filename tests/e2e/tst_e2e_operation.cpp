@@ -1,6 +1,6 @@
 #include "SimulatorRig.h"
 
-#include <WindowBedienen.h>
+#include <operation/WindowBedienen.h>
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,20 +1,18 @@
 #include "RecordingEffects.h"
 
-#include <Colours.h>
-
 namespace {
 
-QString colourName(const QColor &colour)
+QString colourName(ReplyEffects::StatusBackground background)
 {
-    if (colour == Colours::Red)
+    switch (background) {
+    case ReplyEffects::StatusBackground::Red:
         return QStringLiteral("red");
-    if (colour == Colours::LightRed)
+    case ReplyEffects::StatusBackground::LightRed:
         return QStringLiteral("light red");
-    if (colour == Colours::Green)
-        return QStringLiteral("green");
-    if (colour == Colours::DarkGreen)
+    case ReplyEffects::StatusBackground::DarkGreen:
         return QStringLiteral("dark green");
-    return colour.name();
+    }
+    return {};
 }
 
 template<size_t N> QString joined(const std::array<int, N> &bytes)
@@ -52,7 +50,7 @@ void RecordingEffects::showCurrentPosition(int position)
     calls << QStringLiteral("position %1").arg(position);
 }
 
-void RecordingEffects::setStatus(const std::optional<QString> &text, const QColor &background)
+void RecordingEffects::setStatus(const std::optional<QString> &text, StatusBackground background)
 {
     calls << QStringLiteral("status %1 on %2").arg(text.value_or(QStringLiteral("unchanged")), colourName(background));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <ReplyEffects.h>
-#include <SerialPortService.h>
+#include <link/ReplyEffects.h>
+#include <platform/SerialPortService.h>
 
 #include <QStringList>
 
@@ -9,13 +9,12 @@
 class RecordingEffects : public ReplyEffects
 {
 public:
-
     void setRvcIndicator(bool green) override;
     void setCommIndicator(bool green) override;
     void setPortSelectorEnabled(bool enabled) override;
     void setConnectCaption(const QString &caption) override;
     void showCurrentPosition(int position) override;
-    void setStatus(const std::optional<QString> &text, const QColor &background) override;
+    void setStatus(const std::optional<QString> &text, StatusBackground background) override;
     bool polarityFieldIsRed() override { return polarityRed; }
     void setPolarityFieldRed(bool red) override;
     void repaintDisc() override;

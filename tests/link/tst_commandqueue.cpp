@@ -1,8 +1,8 @@
-#include "HexTag.h"
+#include <tests/support/HexTag.h>
 
-#include <CommandQueue.h>
-#include <Datagram.h>
-#include <Protocol.h>
+#include <link/CommandQueue.h>
+#include <link/Datagram.h>
+#include <link/Protocol.h>
 
 #include <QTest>
 

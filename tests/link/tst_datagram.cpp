@@ -1,4 +1,4 @@
-#include <Datagram.h>
+#include <link/Datagram.h>
 
 #include <QTest>
 

@@ -1,14 +1,14 @@
 // The link across faults of the line, with real bytes on a real terminal
 // device: a device that goes away mid-datagram with rows waiting, and
 // answers that arrive behind the answer that ends the link.
-#include "HexTag.h"
 #include "RecordingEffects.h"
+#include <tests/support/HexTag.h>
 
-#include <Datagram.h>
-#include <DeviceLink.h>
-#include <Protocol.h>
-#include <PseudoTerminal.h>
-#include <QtSerialPortService.h>
+#include <link/Datagram.h>
+#include <link/DeviceLink.h>
+#include <link/Protocol.h>
+#include <platform/QtSerialPortService.h>
+#include <tests/support/PseudoTerminal.h>
 
 #include <QTest>
 

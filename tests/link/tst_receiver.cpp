@@ -1,6 +1,6 @@
-#include "HexTag.h"
+#include <tests/support/HexTag.h>
 
-#include <DatagramReceiver.h>
+#include <link/DatagramReceiver.h>
 
 #include <QTest>
 

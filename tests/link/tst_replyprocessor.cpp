@@ -1,10 +1,10 @@
-#include "HexTag.h"
 #include "RecordingEffects.h"
+#include <tests/support/HexTag.h>
 
-#include <Datagram.h>
-#include <DeviceLink.h>
-#include <Protocol.h>
-#include <SharedState.h>
+#include <link/Datagram.h>
+#include <link/DeviceLink.h>
+#include <link/Protocol.h>
+#include <link/SharedState.h>
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include <Colours.h>
-#include <DiscPainter.h>
+#include <operation/DiscPainter.h>
+#include <platform/Colours.h>
 
 #include <QImage>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include <EmergencyStop.h>
-#include <OperationPayloads.h>
-#include <PositionText.h>
+#include <operation/EmergencyStop.h>
+#include <operation/OperationPayloads.h>
+#include <operation/PositionText.h>
 
 #include <QTest>
 

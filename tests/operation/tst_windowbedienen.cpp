@@ -1,12 +1,12 @@
-#include <FakeMainWindow.h>
-
-#include <CanvasDraaiSchijf.h>
-#include <ColourField.h>
-#include <Colours.h>
-#include <OvalIndicator.h>
-#include <Panel.h>
-#include <PositionLabelLayout.h>
-#include <WindowBedienen.h>
+#include <operation/CanvasDraaiSchijf.h>
+#include <operation/ColourField.h>
+#include <operation/PositionLabelLayout.h>
+#include <operation/WindowBedienen.h>
+#include <platform/Colours.h>
+#include <platform/OvalIndicator.h>
+#include <platform/Panel.h>
+#include <tests/support/FakeMainWindow.h>
+#include <tests/support/HexTag.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,16 +18,6 @@
 #include <memory>
 
 namespace {
-
-// Rows are named by the datagram they expect, optionally followed by
-// " | " and a note.
-QByteArray bytesOfCurrentTag()
-{
-    QByteArray tag(QTest::currentDataTag());
-    if (const qsizetype note = tag.indexOf('|'); note >= 0)
-        tag.truncate(note);
-    return QByteArray::fromHex(tag.replace(' ', ""));
-}
 
 const QColor StatusAfterStart {204, 153, 0};
 const QColor PolarityGrey {153, 153, 153};

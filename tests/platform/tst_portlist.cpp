@@ -1,5 +1,5 @@
-#include <PortList.h>
-#include <PseudoTerminal.h>
+#include <platform/PortList.h>
+#include <tests/support/PseudoTerminal.h>
 
 #include <QDir>
 #include <QFile>

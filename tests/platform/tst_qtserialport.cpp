@@ -1,5 +1,5 @@
-#include <PseudoTerminal.h>
-#include <QtSerialPortService.h>
+#include <platform/QtSerialPortService.h>
+#include <tests/support/PseudoTerminal.h>
 
 #include <QSignalSpy>
 #include <QTest>

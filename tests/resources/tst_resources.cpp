@@ -1,5 +1,5 @@
-#include <Captions.h>
-#include <Pictures.h>
+#include <resources/Captions.h>
+#include <resources/Pictures.h>
 
 #include <QColor>
 #include <QImage>

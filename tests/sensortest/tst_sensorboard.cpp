@@ -1,4 +1,4 @@
-#include <SensorBoard.h>
+#include <sensortest/SensorBoard.h>
 
 #include <QSet>
 #include <QTest>

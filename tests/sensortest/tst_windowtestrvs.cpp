@@ -1,11 +1,13 @@
-#include <ColourField.h>
-#include <Datagram.h>
-#include <FakeSerialPort.h>
-#include <OvalIndicator.h>
-#include <RecordingDesktop.h>
-#include <WindowBedienen.h>
-#include <WindowMain.h>
-#include <WindowTestRVS.h>
+#include <app/WindowMain.h>
+#include <link/Datagram.h>
+#include <operation/ColourField.h>
+#include <operation/WindowBedienen.h>
+#include <platform/OvalIndicator.h>
+#include <sensortest/WindowTestRVS.h>
+#include <tests/support/ControlLookup.h>
+#include <tests/support/FakeSerialPort.h>
+#include <tests/support/HexTag.h>
+#include <tests/support/RecordingDesktop.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,34 +30,13 @@ const QColor Grey {100, 100, 100};
 const QColor Yellow {255, 255, 0};
 const QColor StartedStatus {204, 153, 0};
 
-// Rows are named by the datagram they carry, optionally followed by " | "
-// and a note.
-QByteArray bytesOfCurrentTag()
-{
-    QByteArray tag(QTest::currentDataTag());
-    if (const qsizetype note = tag.indexOf('|'); note >= 0)
-        tag.truncate(note);
-    return QByteArray::fromHex(tag.replace(' ', ""));
-}
-
-QByteArrayList hexList(const QList<QByteArray> &datagrams)
-{
-    QByteArrayList hex;
-    for (const QByteArray &datagram : datagrams)
-        hex.append(datagram.toHex(' ').toUpper());
-    return hex;
-}
-
 // A position report from the RVC while the bridge turns right.
 QByteArray report(int position)
 {
     return Datagram::frame(10, {1, position});
 }
 
-template<class T = QWidget> T *child(QWidget *window, const QString &name)
-{
-    return window->findChild<T *>(name);
-}
+using ControlLookup::child;
 
 OvalIndicator *sensor(WindowTestRVS *window, int n)
 {

@@ -1,4 +1,4 @@
-#include <SettingsCatalogue.h>
+#include <settings/SettingsCatalogue.h>
 
 #include <QLocale>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include <FakeMainWindow.h>
+#include <tests/support/FakeMainWindow.h>
 
-#include <Protocol.h>
-#include <RecordingDesktop.h>
-#include <SettingsCatalogue.h>
-#include <WindowRVCInstellen.h>
+#include <link/Protocol.h>
+#include <settings/SettingsCatalogue.h>
+#include <settings/WindowRVCInstellen.h>
+#include <tests/support/RecordingDesktop.h>
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <TurntableModel.h>
+#include <sim/TurntableModel.h>
 
 #include <QStringList>
 

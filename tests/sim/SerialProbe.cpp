@@ -1,6 +1,6 @@
 #include "SerialProbe.h"
 
-#include <Datagram.h>
+#include <link/Datagram.h>
 
 SerialProbe::SerialProbe(QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <DatagramReceiver.h>
-#include <QtSerialPortService.h>
+#include <link/DatagramReceiver.h>
+#include <platform/QtSerialPortService.h>
 
 #include <QByteArray>
 #include <QList>

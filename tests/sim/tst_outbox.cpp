@@ -1,4 +1,4 @@
-#include <Outbox.h>
+#include <sim/Outbox.h>
 
 #include <QTest>
 

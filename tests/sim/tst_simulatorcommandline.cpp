@@ -1,4 +1,4 @@
-#include <SimulatorCommandLine.h>
+#include <sim/SimulatorCommandLine.h>
 
 #include <QTest>
 
@@ -45,9 +45,9 @@ void TestSimulatorCommandLine::defaults()
 void TestSimulatorCommandLine::everyOption()
 {
     const auto result
-        = parse({"--name", "bench", "--reply-ms", "0", "--step-ms", "5", "--position", "48", "--missing", "3, 5,3",
-                 "--silent", "--noise", "7", "--split", "--cut-after", "4", "--late-answers", "--log", "/tmp/x.log",
-                 "--version", "2,7,13"});
+        = parse({"--name",      "bench",     "--reply-ms",     "0",        "--step-ms",  "5",         "--position",
+                 "48",          "--missing", "3, 5,3",         "--silent", "--noise",    "7",         "--split",
+                 "--cut-after", "4",         "--late-answers", "--log",    "/tmp/x.log", "--version", "2,7,13"});
     QCOMPARE(result.outcome, Outcome::Run);
     const SimulatorOptions &o = result.options;
     QCOMPARE(o.name, QStringLiteral("bench"));

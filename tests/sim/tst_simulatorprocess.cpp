@@ -1,8 +1,8 @@
 #include "SerialProbe.h"
-#include "SimulatorProcess.h"
+#include <tests/support/SimulatorProcess.h>
 
-#include <Datagram.h>
-#include <PortList.h>
+#include <link/Datagram.h>
+#include <platform/PortList.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ModelText.h"
 
-#include <Datagram.h>
-#include <TurntableModel.h>
+#include <link/Datagram.h>
+#include <sim/TurntableModel.h>
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 
 #include "FakeSerialPort.h"
 
-#include <WindowBedienen.h>
-#include <WindowRVCInstellen.h>
-#include <WindowTestRVS.h>
+#include <operation/WindowBedienen.h>
+#include <sensortest/WindowTestRVS.h>
+#include <settings/WindowRVCInstellen.h>
 
 namespace {
 QByteArray hex(const QByteArray &bytes)

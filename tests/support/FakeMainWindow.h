@@ -1,11 +1,11 @@
 #pragma once
 
-#include <DeviceLink.h>
-#include <LinkStrip.h>
-#include <MainWindowAccess.h>
-#include <ReplyRouting.h>
-#include <SharedState.h>
-#include <WindowRegistry.h>
+#include <app/LinkStrip.h>
+#include <app/ReplyRouting.h>
+#include <link/DeviceLink.h>
+#include <link/MainWindowAccess.h>
+#include <link/SharedState.h>
+#include <platform/WindowRegistry.h>
 
 #include <QByteArrayList>
 #include <QWidget>

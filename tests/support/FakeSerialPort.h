@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SerialPortService.h>
+#include <platform/SerialPortService.h>
 
 #include <QList>
 

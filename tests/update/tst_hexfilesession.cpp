@@ -1,7 +1,7 @@
 #include "HexTestFiles.h"
 
-#include <HexFileSession.h>
-#include <MacRomanLineReader.h>
+#include <update/HexFileSession.h>
+#include <update/MacRomanLineReader.h>
 
 #include <QTemporaryDir>
 #include <QTest>

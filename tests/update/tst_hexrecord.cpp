@@ -1,5 +1,5 @@
-#include <HexFileName.h>
-#include <HexRecord.h>
+#include <update/HexFileName.h>
+#include <update/HexRecord.h>
 
 #include <QTest>
 

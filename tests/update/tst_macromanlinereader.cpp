@@ -1,5 +1,5 @@
-#include <MacRoman.h>
-#include <MacRomanLineReader.h>
+#include <update/MacRoman.h>
+#include <update/MacRomanLineReader.h>
 
 #include <QBuffer>
 #include <QTest>

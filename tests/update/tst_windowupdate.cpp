@@ -1,7 +1,7 @@
 #include "HexTestFiles.h"
 
-#include <RecordingDesktop.h>
-#include <WindowUpdate.h>
+#include <tests/support/RecordingDesktop.h>
+#include <update/WindowUpdate.h>
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -2,14 +2,14 @@
 
 #include "WindowShot.h"
 
-#include <ControlLookup.h>
-#include <PortList.h>
-#include <PortSelector.h>
-#include <SerialPortService.h>
-#include <WindowBedienen.h>
-#include <WindowMain.h>
-#include <WindowRVCInstellen.h>
-#include <WindowTestRVS.h>
+#include <app/PortSelector.h>
+#include <app/WindowMain.h>
+#include <operation/WindowBedienen.h>
+#include <platform/PortList.h>
+#include <platform/SerialPortService.h>
+#include <sensortest/WindowTestRVS.h>
+#include <settings/WindowRVCInstellen.h>
+#include <tests/support/ControlLookup.h>
 
 #include <QLineEdit>
 #include <QSlider>
