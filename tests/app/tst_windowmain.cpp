@@ -1,22 +1,28 @@
 #include <app/PictureCanvas.h>
 #include <app/Preferences.h>
 #include <app/WindowMain.h>
+#include <operation/WindowBedienen.h>
 #include <platform/OvalIndicator.h>
 #include <platform/QtSerialPortService.h>
+#include <tests/support/CaptionTexts.h>
 #include <tests/support/ControlLookup.h>
 #include <tests/support/FakeSerialPort.h>
 #include <tests/support/PseudoTerminal.h>
 #include <tests/support/RecordingDesktop.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <map>
 
 namespace {
 
@@ -29,6 +35,36 @@ using ControlLookup::topLevel;
 QColor fill(QWidget *window, const char *name)
 {
     return child<OvalIndicator>(window, name)->fill();
+}
+
+// The text a caption row ends up in on an open window.
+QString shownText(WindowMain &main, QWidget *window, const CaptionText &row)
+{
+    const QLatin1StringView target(row.target);
+    if (target == QLatin1StringView(Captions::Title))
+        return window->windowTitle();
+    if (row.window == Captions::Window::Main) {
+        if (target == QLatin1StringView("TekstStart"))
+            return main.shared().TekstStart;
+        if (target == QLatin1StringView("TekstStop"))
+            return main.shared().TekstStop;
+        if (target == QLatin1StringView("TekstNoodstop"))
+            return main.shared().TekstNoodstop;
+    }
+    if (auto *operation = qobject_cast<WindowBedienen *>(window)) {
+        if (target == QLatin1StringView("TekstNoodstop"))
+            return operation->tekstNoodstop();
+        if (target == QLatin1StringView("TekstOpheffenNoodstop"))
+            return operation->tekstOpheffenNoodstop();
+    }
+    QWidget *control = window->findChild<QWidget *>(target);
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text();
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    if (auto *field = qobject_cast<QLineEdit *>(control))
+        return field->text();
+    return QStringLiteral("<no control>");
 }
 
 } // namespace
@@ -45,6 +81,8 @@ private slots:
     void pulledAdapterClosesLinkAndAllowsReconnect();
     void pulledPseudoTerminalClosesLink();
     void flagsRecaptionOpenWindowsAndWritePreferences();
+    void everyWindowShowsItsCaptions_data();
+    void everyWindowShowsItsCaptions();
     void subWindowsStandBesideTheMainWindow();
     void closeIsRefusedWhileSubWindowOpen();
 };
@@ -231,6 +269,52 @@ void TestWindowMain::flagsRecaptionOpenWindowsAndWritePreferences()
 
     settings->close();
     sensorTest->close();
+}
+
+void TestWindowMain::everyWindowShowsItsCaptions_data()
+{
+    QTest::addColumn<QByteArray>("flag");
+    QTest::addColumn<int>("taal");
+    QTest::newRow("1 Dutch") << QByteArray("CanvasNL") << 1;
+    QTest::newRow("2 German") << QByteArray("CanvasDE") << 2;
+    QTest::newRow("3 English") << QByteArray("CanvasUK") << 3;
+}
+
+void TestWindowMain::everyWindowShowsItsCaptions()
+{
+    QFETCH(QByteArray, flag);
+    QFETCH(int, taal);
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] { return QList<PortEntry> {}; });
+    window.show();
+    QTest::mouseClick(child(&window, flag.constData()), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(window.shared().Taal, taal);
+    window.PushbRVCBedienen_Action();
+    window.PushbRVCInstellen_Action();
+    window.PushbRVSTesten_Action();
+    const std::map<Captions::Window, QWidget *> windows {
+        {Captions::Window::Main, &window},
+        {Captions::Window::Bedienen, topLevel(QStringLiteral("WindowBedienen"))},
+        {Captions::Window::Instellen, topLevel(QStringLiteral("WindowRVCInstellen"))},
+        {Captions::Window::TestRVS, topLevel(QStringLiteral("WindowTestRVS"))},
+    };
+    for (const auto &open : windows)
+        QVERIFY(open.second);
+
+    QStringList shown;
+    QStringList expected;
+    for (const CaptionText &row : CaptionTexts) {
+        const QString name = QLatin1String(row.target) + QStringLiteral(": ");
+        shown << name + shownText(window, windows.at(row.window), row);
+        const char *text = taal == 1 ? row.dutch : taal == 2 ? row.german : row.english;
+        expected << name + QString::fromUtf8(text);
+    }
+    // Not connected: the connect button offers the start text.
+    shown << QStringLiteral("PushBCommAan: ") + child<QPushButton>(&window, "PushBCommAan")->text();
+    expected << QStringLiteral("PushBCommAan: ") + window.shared().TekstStart;
+    QCOMPARE(shown, expected);
+
+    for (Captions::Window sub : {Captions::Window::Bedienen, Captions::Window::Instellen, Captions::Window::TestRVS})
+        windows.at(sub)->close();
 }
 
 void TestWindowMain::subWindowsStandBesideTheMainWindow()

@@ -34,6 +34,7 @@ private slots:
     void invalidLengthIsConsumedUnwritten_data();
     void invalidLengthIsConsumedUnwritten();
     void emptyQueueGivesNothing();
+    void codeOnlyRowGoesOutWithLengthZero_data();
     void codeOnlyRowGoesOutWithLengthZero();
     void rowsAboveTheCountAreClear();
 };
@@ -129,19 +130,40 @@ void TestCommandQueue::emptyQueueGivesNothing()
     QCOMPARE(queue.BufferUitTeller(), 0);
 }
 
+void TestCommandQueue::codeOnlyRowGoesOutWithLengthZero_data()
+{
+    // How many rows still wait ahead of the code-only one.
+    QTest::addColumn<int>("ahead");
+    QTest::newRow("row 1 of an emptied queue") << 0;
+    QTest::newRow("row 3 behind two waiting") << 2;
+}
+
 void TestCommandQueue::codeOnlyRowGoesOutWithLengthZero()
 {
+    QFETCH(int, ahead);
+    const QList<int> block {50, 50, 3, 20, 3, 50, 10, 15};
+    const std::span<const int> full(block.data(), block.size());
     CommandQueue queue;
-    queue.append(Protocol::CmdInstellingenA, {50, 50, 3, 20, 3, 50, 10, 15});
-    queue.takeOldest();
+    // Every row up to the one the code-only command will use carries a full
+    // payload; the oldest leaves, so that row's previous occupant has gone.
+    for (int i = 0; i <= ahead; ++i)
+        QVERIFY(queue.append(Protocol::CmdInstellingenA, full));
+    const int next = ahead + 1;
+    QCOMPARE(queue.row(next)[2], 8);
+    QCOMPARE(take(queue), QByteArray("C1 33 08 32 32 03 14 03 32 0A 0F 59"));
+    QCOMPARE(queue.BufferUitTeller(), ahead);
 
-    // A handler that fills in nothing but the code.
-    CommandQueue::Row row {};
+    // A handler that writes nothing but the code into the next row, leaving
+    // the other cells as the row holds them.
+    CommandQueue::Row row = queue.row(next);
     row[1] = Protocol::CmdVerbinden;
-    queue.appendRow(row);
+    QVERIFY(queue.appendRow(row));
+
+    for (int i = 0; i < ahead; ++i)
+        QCOMPARE(take(queue), QByteArray("C1 33 08 32 32 03 14 03 32 0A 0F 59"));
     QCOMPARE(take(queue), QByteArray("C1 01 00 40"));
 
-    queue.append(Protocol::CmdInstellingenA, {50, 50, 3, 20, 3, 50, 10, 15});
+    queue.append(Protocol::CmdInstellingenA, full);
     queue.takeOldest();
     queue.append(Protocol::CmdVerbinden);
     QCOMPARE(take(queue), QByteArray("C1 01 00 40"));

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -22,6 +23,24 @@ namespace {
 const QColor StatusAfterStart {204, 153, 0};
 const QColor PolarityGrey {153, 153, 153};
 
+// Collects what a widget is asked to paint, so a test can tell a repaint
+// the window requested from one it forces itself.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestWindowBedienen : public QObject
@@ -32,6 +51,8 @@ private slots:
     void cleanup();
 
     void designValues();
+    void positionLabelsStandWhereDesigned_data();
+    void positionLabelsStandWhereDesigned();
     void openAsksForStatusAndLocksTheMainWindow();
     void closeReleasesTheMainWindow();
     void halfTurn_data();
@@ -158,6 +179,28 @@ void TestWindowBedienen::designValues()
     QCOMPARE(control<QSlider>("SliderRelais")->accessibleName(), QStringLiteral("Relais"));
     QCOMPARE(control<OvalIndicator>("OvalLinks")->accessibleName(), QStringLiteral("Richting links"));
     QCOMPARE(control<OvalIndicator>("OvalRechts")->accessibleName(), QStringLiteral("Richting rechts"));
+}
+
+void TestWindowBedienen::positionLabelsStandWhereDesigned_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("01") << 1 << QPoint(63, 149);
+    QTest::newRow("12") << 12 << QPoint(136, 61);
+    QTest::newRow("13") << 13 << QPoint(149, 59);
+    QTest::newRow("25") << 25 << QPoint(239, 149);
+    QTest::newRow("36") << 36 << QPoint(160, 233);
+    QTest::newRow("37") << 37 << QPoint(149, 233);
+    QTest::newRow("48") << 48 << QPoint(63, 159);
+}
+
+void TestWindowBedienen::positionLabelsStandWhereDesigned()
+{
+    QFETCH(int, n);
+    QFETCH(QPoint, topLeft);
+    open();
+    auto *number = control<QLabel>(qPrintable(QStringLiteral("Label5_%1").arg(n)));
+    QCOMPARE(number->geometry(), QRect(topLeft, QSize(12, 11)));
 }
 
 void TestWindowBedienen::openAsksForStatusAndLocksTheMainWindow()
@@ -503,9 +546,19 @@ void TestWindowBedienen::labelMemoriesOutliveTheWindow()
 void TestWindowBedienen::reportRepaintsTheDisc()
 {
     open();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
     auto *canvas = control<CanvasDraaiSchijf>("CanvasDraaiSchijf");
+    // Let the first paint of the new window go by before watching.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    PaintedRegion painted(canvas);
+
     main_->receive(QByteArray::fromHex("C10A02000D44")); // stopped at 13
     QCOMPARE(main_->state.DraaiPositieHuidig, 13);
+    // The bridge turns about the centre, so the whole disc has to be drawn
+    // again, not only the position label that changed colour.
+    QTRY_VERIFY((QRegion(canvas->rect()) - painted.region).isEmpty());
+
     // At 13 the cabin end points to twelve o'clock.
     const QImage shown = canvas->grab().toImage();
     const QColor cabin = shown.pixelColor(154 - 19, 155 - 62);

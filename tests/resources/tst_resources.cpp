@@ -1,11 +1,14 @@
 #include <resources/Captions.h>
 #include <resources/Pictures.h>
+#include <tests/support/CaptionTexts.h>
 
 #include <QColor>
 #include <QImage>
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -67,6 +70,9 @@ private slots:
     void everyCaptionHasThreeLanguages();
     void noCaptionTargetTwice();
     void frenchHasNoCaptions();
+    void captionTexts_data();
+    void captionTexts();
+    void noCaptionLeftUnwritten();
 };
 
 void TestResources::pictureLoadsAtItsSize_data()
@@ -170,6 +176,46 @@ void TestResources::frenchHasNoCaptions()
         QVERIFY2(Captions::text(entry.window, entry.target, 4).value_or(QString()).isEmpty(),
                  qPrintable(entryName(entry)));
     }
+}
+
+void TestResources::captionTexts_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QStringList>("texts"); // Dutch, German, English
+    for (const CaptionText &row : CaptionTexts) {
+        const QString name = windowName(row.window) + QLatin1Char('/') + QLatin1String(row.target);
+        QTest::newRow(qPrintable(name)) << static_cast<int>(row.window) << QByteArray(row.target)
+                                        << QStringList {QString::fromUtf8(row.dutch), QString::fromUtf8(row.german),
+                                                        QString::fromUtf8(row.english)};
+    }
+}
+
+void TestResources::captionTexts()
+{
+    QFETCH(int, window);
+    QFETCH(QByteArray, target);
+    QFETCH(QStringList, texts);
+    QStringList shown;
+    for (int taal = 1; taal <= 3; ++taal) {
+        const std::optional<QString> caption
+            = Captions::text(static_cast<Captions::Window>(window), target.toStdString(), taal);
+        shown << caption.value_or(QStringLiteral("<no caption>"));
+    }
+    QCOMPARE(shown, texts);
+}
+
+// A caption added to a window without being written out in CaptionTexts.h
+// would go unchecked.
+void TestResources::noCaptionLeftUnwritten()
+{
+    for (const Captions::Entry &entry : Captions::all()) {
+        const bool written = std::any_of(std::begin(CaptionTexts), std::end(CaptionTexts), [&](const CaptionText &row) {
+            return row.window == entry.window && qstrcmp(row.target, entry.target) == 0;
+        });
+        QVERIFY2(written, qPrintable(entryName(entry)));
+    }
+    QCOMPARE(Captions::all().size(), std::size(CaptionTexts));
 }
 
 QTEST_MAIN(TestResources)
