@@ -1,13 +1,15 @@
 #include "WindowMain.h"
 
 #include "PictureCanvas.h"
-#include "Placement.h"
+#include "PortOpenDetail.h"
 #include "PortSelector.h"
 #include "Preferences.h"
+#include "SubWindowPlacement.h"
 #include "WindowInformatie.h"
 
 #include <Captions.h>
 #include <Colours.h>
+#include <DesignPalette.h>
 #include <DesktopServices.h>
 #include <Fonts.h>
 #include <LinkTrace.h>
@@ -57,23 +59,17 @@ WindowMain::WindowMain(std::unique_ptr<SerialPortService> serial, PortProvider p
     setObjectName(QStringLiteral("WindowMain"));
     setWindowTitle(QStringLiteral("Railvox Turntable Control"));
     setFixedSize(320, 598);
+    DesignPalette::apply(this);
 
     ComboBSerialPort_ = new PortSelector(ports ? std::move(ports) : PortProvider(&PortList::availablePorts));
     buildControls();
 
-    windows_.registerFactory<WindowBedienen>([this] {
-        auto *window = new WindowBedienen(*this);
-        // The settings window takes the place the operation window leaves.
-        connect(window, &SubWindow::closed, this, [this] {
-            if (auto *settings = windows_.existing<WindowRVCInstellen>(); settings && state_.SchermInstellenRVC)
-                settings->move(x() + Placement::MainWidthAndGap, settings->y());
-        });
-        return window;
-    });
+    windows_.registerFactory<WindowBedienen>([this] { return new WindowBedienen(*this); });
     windows_.registerFactory<WindowRVCInstellen>([this] { return new WindowRVCInstellen(*this); });
     windows_.registerFactory<WindowTestRVS>([this] { return new WindowTestRVS(*this); });
     windows_.registerFactory<WindowUpdate>([] { return new WindowUpdate(); });
     windows_.registerFactory<WindowInformatie>([] { return new WindowInformatie(); });
+    windows_.setPlacer([this](SubWindow &window) { placement_.place(window); });
 
     connect(Serial1_.get(), &SerialPortService::dataAvailable, this, &WindowMain::Serial1_DataAvailable);
     connect(Serial1_.get(), &SerialPortService::deviceLost, this, &WindowMain::onDeviceLost);
@@ -348,14 +344,14 @@ void WindowMain::PushBCommAan_Action()
         return;
     }
     const std::optional<PortEntry> port = ComboBSerialPort_->currentPortAt(row);
-    QString reason;
     if (!port) {
-        DesktopServices::instance().showMessage(this, PortCannotOpen, tr("The selected port is no longer present."));
+        DesktopServices::instance().showMessage(this, PortCannotOpen, PortOpenDetail::portGone(state_.Taal));
         return;
     }
-    if (!Serial1_->open(port->systemLocation, &reason)) {
+    PortOpenFailure failure;
+    if (!Serial1_->open(port->systemLocation, &failure)) {
         DesktopServices::instance().showMessage(this, PortCannotOpen,
-                                                port->systemLocation + QStringLiteral(": ") + reason);
+                                                PortOpenDetail::openFailed(port->systemLocation, failure, state_.Taal));
         return;
     }
     OvalComm_->setFill(Colours::Green);
@@ -393,28 +389,17 @@ void WindowMain::enterClosed()
 template<class W> W &WindowMain::showBeside()
 {
     W &window = windows_.reach<W>();
-    int operationWidth = 0;
-    if (auto *operation = windows_.existing<WindowBedienen>())
-        operationWidth = operation->width();
-    bringForwardAt(window, Placement::subWindowLeft(x(), state_.SchermBedienen, operationWidth));
-    return window;
-}
-
-void WindowMain::bringForwardAt(QWidget &window, int left)
-{
-    window.move(left, y());
+    // A window that was open already comes back beside this one, in front.
+    placement_.place(window);
     window.show();
     window.raise();
     window.activateWindow();
+    return window;
 }
 
 void WindowMain::PushbRVCBedienen_Action()
 {
-    WindowBedienen &operation = windows_.reach<WindowBedienen>();
-    bringForwardAt(operation, x() + Placement::MainWidthAndGap);
-    if (state_.SchermInstellenRVC)
-        if (auto *settings = windows_.existing<WindowRVCInstellen>())
-            settings->move(x() + Placement::MainWidthAndGap + operation.width() + Placement::Gap, settings->y());
+    showBeside<WindowBedienen>();
 }
 
 void WindowMain::PushbRVCInstellen_Action()

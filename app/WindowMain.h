@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SubWindowPlacement.h"
+
 #include <MainWindowAccess.h>
 #include <PortList.h>
 #include <ReplyEffects.h>
@@ -74,9 +76,8 @@ private:
     void enterClosed();
     void onDeviceLost();
     void updateFlags();
+    // Shows the window in its place beside this one, in front.
     template<class W> W &showBeside();
-    // Top-aligned with this window, at the given left edge, in front.
-    void bringForwardAt(QWidget &window, int left);
 
     // ReplyEffects
     void setRvcIndicator(bool green) override;
@@ -98,6 +99,7 @@ private:
 
     SharedState state_;
     WindowRegistry windows_;
+    SubWindowPlacement placement_ {*this, windows_, state_};
     std::unique_ptr<SerialPortService> Serial1_;
     bool closeButtonEnabled_ = true;
 
