@@ -5,6 +5,7 @@
 #include <Colours.h>
 #include <Datagram.h>
 #include <FakeSerialPort.h>
+#include <Pictures.h>
 #include <RecordingDesktop.h>
 #include <WindowBedienen.h>
 #include <WindowMain.h>
@@ -12,6 +13,7 @@
 #include <QBackingStore>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
@@ -70,6 +72,8 @@ private slots:
     void initTestCase();
     void discSurroundingIsPlainPanel();
     void bridgeIsDrawnAtTheScreensResolution();
+    void picturesAreDrawnAtTheScreensResolution_data();
+    void picturesAreDrawnAtTheScreensResolution();
 
 private:
     qreal ratio_ = 1;
@@ -134,8 +138,8 @@ void TestScaledScreen::bridgeIsDrawnAtTheScreensResolution()
     // screen pixel has one of the picture's own colours: a picture of the
     // screen's resolution is copied, where one of fewer pixels, enlarged,
     // would blend neighbouring colours at every edge.
-    const QList<QColor> own {QColor(51, 0, 0), Colours::White, Colours::Red, Colours::Blue, Colours::Black,
-                             Colours::PanelGrey};
+    const QList<QColor> own {QColor(51, 0, 0), Colours::White, Colours::Red,
+                             Colours::Blue,    Colours::Black, Colours::PanelGrey};
     const QPoint top = canvas->mapTo(operation, BridgeOnCanvas + QPoint(DeckColumn, 15));
     const int x = int(top.x() * ratio_);
     int blended = 0;
@@ -147,6 +151,43 @@ void TestScaledScreen::bridgeIsDrawnAtTheScreensResolution()
             ++blended;
     }
     QVERIFY2(blended == 0, qPrintable(seen.join(QLatin1Char(' '))));
+}
+
+void TestScaledScreen::picturesAreDrawnAtTheScreensResolution_data()
+{
+    QTest::addColumn<QString>("canvas");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("active flag") << QStringLiteral("CanvasNL") << QStringLiteral("nederlandsevlagH.png");
+    QTest::newRow("inactive flag") << QStringLiteral("CanvasUK") << QStringLiteral("engelsevlagD.jpg");
+    QTest::newRow("icon") << QStringLiteral("CanvasIcon") << QStringLiteral("Icoon RVC Config klein.png");
+}
+
+void TestScaledScreen::picturesAreDrawnAtTheScreensResolution()
+{
+    QFETCH(QString, canvas);
+    QFETCH(QString, picture);
+    if (ratio_ != std::floor(ratio_))
+        QSKIP("only whole scales put every picture pixel on one screen pixel");
+    Rig rig;
+    rig.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.main));
+    const QImage shot = onScreen(&rig.main);
+    auto *area = rig.main.findChild<QWidget *>(canvas);
+    QVERIFY(area);
+
+    // Pixel for pixel the picture made for this many screen pixels: twice
+    // the pixels on a screen scaled by 2, none enlarged.
+    QImage source = Pictures::get(picture, ratio_).toImage();
+    source.setDevicePixelRatio(1);
+    // Pictures with a transparent ground stand on the panel.
+    QImage expected(source.size(), QImage::Format_RGB32);
+    expected.fill(Colours::PanelGrey);
+    QPainter(&expected).drawImage(0, 0, source);
+    QCOMPARE(qreal(expected.width()), area->width() * ratio_);
+    const QPoint corner = area->mapTo(&rig.main, QPoint(0, 0)) * ratio_;
+    QImage seen = shot.copy(QRect(corner, expected.size())).convertToFormat(QImage::Format_RGB32);
+    seen.setDevicePixelRatio(1);
+    QCOMPARE(seen, expected);
 }
 
 QTEST_MAIN(TestScaledScreen)

@@ -59,6 +59,8 @@ private slots:
     void pictureLoadsAtItsSize_data();
     void pictureLoadsAtItsSize();
     void pictureIsLoadedOnce();
+    void scaledScreenGetsTheLargerPicture_data();
+    void scaledScreenGetsTheLargerPicture();
     void missingPictureIsNull();
     void inactiveFlagIsDimmed_data();
     void inactiveFlagIsDimmed();
@@ -100,9 +102,31 @@ void TestResources::pictureIsLoadedOnce()
     QCOMPARE(again.cacheKey(), first.cacheKey());
 }
 
+void TestResources::scaledScreenGetsTheLargerPicture_data()
+{
+    pictureLoadsAtItsSize_data();
+}
+
+void TestResources::scaledScreenGetsTheLargerPicture()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    if (file == QLatin1String("rvc-config.png"))
+        QSKIP("the application icon is large already");
+    QCOMPARE(&Pictures::get(file, 1.0), &Pictures::get(file));
+    for (qreal ratio : {1.25, 1.5, 2.0, 3.0}) {
+        const QPixmap &picture = Pictures::get(file, ratio);
+        QVERIFY2(!picture.isNull(), qPrintable(file));
+        QCOMPARE(picture.size(), size * 2);
+        // Drawn at the plain picture's size, with twice the detail.
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(size));
+    }
+}
+
 void TestResources::missingPictureIsNull()
 {
     QVERIFY(Pictures::get(QStringLiteral("italiaansevlagH.png")).isNull());
+    QVERIFY(Pictures::get(QStringLiteral("italiaansevlagH.png"), 2.0).isNull());
 }
 
 void TestResources::inactiveFlagIsDimmed_data()
