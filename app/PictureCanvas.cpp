@@ -24,7 +24,7 @@ void PictureCanvas::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (background_.isValid())
         painter.fillRect(rect(), background_);
-    const QPixmap &picture = Pictures::get(pictureName_);
+    const QPixmap &picture = Pictures::get(pictureName_, devicePixelRatio());
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture);
 }

@@ -1,14 +1,16 @@
 #include "WindowMain.h"
 
 #include "PictureCanvas.h"
-#include "Placement.h"
+#include "PortOpenDetail.h"
 #include "PortSelector.h"
 #include "Preferences.h"
+#include "SubWindowPlacement.h"
 #include "WindowInformatie.h"
 
 #include <link/Protocol.h>
 #include <operation/WindowBedienen.h>
 #include <platform/Colours.h>
+#include <platform/DesignPalette.h>
 #include <platform/DesktopServices.h>
 #include <platform/Fonts.h>
 #include <platform/OvalIndicator.h>
@@ -55,23 +57,17 @@ WindowMain::WindowMain(std::unique_ptr<SerialPortService> serial, PortProvider p
     setObjectName(QStringLiteral("WindowMain"));
     setWindowTitle(QStringLiteral("Railvox Turntable Control"));
     setFixedSize(320, 598);
+    DesignPalette::apply(this);
 
     ComboBSerialPort_ = new PortSelector(ports ? std::move(ports) : PortProvider(&PortList::availablePorts));
     buildControls();
 
-    windows_.registerFactory<WindowBedienen>([this] {
-        auto *window = new WindowBedienen(*this);
-        // The settings window takes the place the operation window leaves.
-        connect(window, &SubWindow::closed, this, [this] {
-            if (auto *settings = windows_.existing<WindowRVCInstellen>(); settings && state_.SchermInstellenRVC)
-                settings->move(x() + Placement::MainWidthAndGap, settings->y());
-        });
-        return window;
-    });
+    windows_.registerFactory<WindowBedienen>([this] { return new WindowBedienen(*this); });
     windows_.registerFactory<WindowRVCInstellen>([this] { return new WindowRVCInstellen(*this); });
     windows_.registerFactory<WindowTestRVS>([this] { return new WindowTestRVS(*this); });
     windows_.registerFactory<WindowUpdate>([] { return new WindowUpdate(); });
     windows_.registerFactory<WindowInformatie>([] { return new WindowInformatie(); });
+    windows_.setPlacer([this](SubWindow &window) { placement_.place(window); });
 
     connect(&link_.port(), &SerialPortService::dataAvailable, this, &WindowMain::Serial1_DataAvailable);
     connect(&link_, &DeviceLink::rowSent, this, [this] {
@@ -335,14 +331,14 @@ void WindowMain::PushBCommAan_Action()
         return;
     }
     const std::optional<PortEntry> port = ComboBSerialPort_->currentPortAt(row);
-    QString reason;
     if (!port) {
-        DesktopServices::instance().showMessage(this, PortCannotOpen, tr("The selected port is no longer present."));
+        DesktopServices::instance().showMessage(this, PortCannotOpen, PortOpenDetail::portGone(state_.Taal));
         return;
     }
-    if (!link_.open(port->systemLocation, &reason)) {
+    PortOpenFailure failure;
+    if (!link_.open(port->systemLocation, &failure)) {
         DesktopServices::instance().showMessage(this, PortCannotOpen,
-                                                port->systemLocation + QStringLiteral(": ") + reason);
+                                                PortOpenDetail::openFailed(port->systemLocation, failure, state_.Taal));
         return;
     }
     OvalComm_->setFill(Colours::Green);
@@ -361,28 +357,17 @@ void WindowMain::TimerStart_Action()
 template<class W> W &WindowMain::showBeside()
 {
     W &window = windows_.reach<W>();
-    int operationWidth = 0;
-    if (auto *operation = windows_.existing<WindowBedienen>())
-        operationWidth = operation->width();
-    bringForwardAt(window, Placement::subWindowLeft(x(), state_.SchermBedienen, operationWidth));
-    return window;
-}
-
-void WindowMain::bringForwardAt(QWidget &window, int left)
-{
-    window.move(left, y());
+    // A window that was open already comes back beside this one, in front.
+    placement_.place(window);
     window.show();
     window.raise();
     window.activateWindow();
+    return window;
 }
 
 void WindowMain::PushbRVCBedienen_Action()
 {
-    WindowBedienen &operation = windows_.reach<WindowBedienen>();
-    bringForwardAt(operation, x() + Placement::MainWidthAndGap);
-    if (state_.SchermInstellenRVC)
-        if (auto *settings = windows_.existing<WindowRVCInstellen>())
-            settings->move(x() + Placement::MainWidthAndGap + operation.width() + Placement::Gap, settings->y());
+    showBeside<WindowBedienen>();
 }
 
 void WindowMain::PushbRVCInstellen_Action()

@@ -28,6 +28,7 @@
 
 #include "LinkStrip.h"
 #include "ReplyRouting.h"
+#include "SubWindowPlacement.h"
 
 #include <link/DeviceLink.h>
 #include <link/MainWindowAccess.h>
@@ -102,9 +103,8 @@ private:
     void Event_Open();
     void Event_Close();
     void updateFlags();
+    // Shows the window in its place beside this one, in front.
     template<class W> W &showBeside();
-    // Top-aligned with this window, at the given left edge, in front.
-    void bringForwardAt(QWidget &window, int left);
 
     // LinkStrip
     void setRvcIndicator(bool green) override;
@@ -117,6 +117,7 @@ private:
     DeviceLink link_;
     // The link's state, under the name every handler here uses.
     SharedState &state_ = link_.state();
+    SubWindowPlacement placement_ {*this, windows_, state_};
     bool closeButtonEnabled_ = true;
 
     QTimer TimerCommOut_;

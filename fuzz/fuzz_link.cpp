@@ -51,7 +51,7 @@ private:
 class CheckingPort : public SerialPortService
 {
 public:
-    bool open(const QString &, QString *) override
+    bool open(const QString &, PortOpenFailure *) override
     {
         open_ = true;
         return true;

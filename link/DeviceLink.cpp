@@ -21,9 +21,9 @@ DeviceLink::~DeviceLink()
     port_->close();
 }
 
-bool DeviceLink::open(const QString &systemLocation, QString *reason)
+bool DeviceLink::open(const QString &systemLocation, PortOpenFailure *failure)
 {
-    if (!port_->open(systemLocation, reason))
+    if (!port_->open(systemLocation, failure))
         return false;
     startClean();
     state_.CommOpen = true;

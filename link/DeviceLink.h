@@ -13,6 +13,7 @@
 
 class ReplyEffects;
 class SerialPortService;
+struct PortOpenFailure;
 
 // The one owner of the conversation with the RVC: the serial port, the
 // shared state with its command queue and receiver, reply processing and
@@ -36,8 +37,8 @@ public:
     SerialPortService &port() { return *port_; }
 
     // Opens the port: Closed becomes Port open. On failure returns false
-    // with the system's reason and changes nothing.
-    bool open(const QString &systemLocation, QString *reason = nullptr);
+    // with what went wrong and changes nothing.
+    bool open(const QString &systemLocation, PortOpenFailure *failure = nullptr);
     // Ends the link (the close sequence). Harmless when it is closed.
     void close();
 

@@ -10,8 +10,9 @@ CanvasDraaiSchijf::CanvasDraaiSchijf(Source source, QWidget *parent)
 {
     setObjectName(QStringLiteral("CanvasDraaiSchijf"));
     setFixedSize(DiscPainter::CanvasSize);
-    // Every paint covers the whole surface.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not opaque, although every paint covers the whole canvas: on a screen
+    // scaled by a fraction the canvas edge falls inside a screen pixel, which
+    // only the panel below fills whole.
 }
 
 void CanvasDraaiSchijf::CanvasDraaiSchijf_Paint(QPainter &g)

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QtMath>
 
 #include <cmath>
 
@@ -86,11 +87,14 @@ void middleMark(QPainter &p)
 
 } // namespace
 
-QImage DiscPainter::bridgePicture(bool BrugPoling, const QColor &background)
+QImage DiscPainter::bridgePicture(bool BrugPoling, const QColor &background, qreal devicePixelRatio)
 {
-    QImage picture(BridgeSize, QImage::Format_ARGB32);
+    const QSize pixels(qCeil(BridgeSize.width() * devicePixelRatio), qCeil(BridgeSize.height() * devicePixelRatio));
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    // The whole picture: at a fractional ratio it reaches a little past 150 by 50.
+    picture.fill(background);
     QPainter p(&picture);
-    p.fillRect(QRect(QPoint(0, 0), BridgeSize), background);
     p.fillRect(QRect(0, 15, 150, 18), DeckBrown);
     p.fillRect(QRect(0, 20, 150, 10), Colours::White);
     rails(p, BrugPoling);
@@ -114,7 +118,8 @@ void DiscPainter::paint(QPainter &g, QSize size, const DiscView &view)
     g.setRenderHint(QPainter::SmoothPixmapTransform);
     g.fillRect(QRect(QPoint(0, 0), size), view.background);
 
-    const QImage bridge = bridgePicture(view.BrugPoling, view.background);
+    const qreal ratio = g.device() ? g.device()->devicePixelRatio() : 1.0;
+    const QImage bridge = bridgePicture(view.BrugPoling, view.background, ratio);
     g.save();
     g.translate(Centre);
     g.rotate(angle(view.DraaiPositieHuidig) * 180.0 / M_PI);

@@ -21,8 +21,10 @@ public:
     // The whole view into g, whose surface is size big.
     static void paint(QPainter &g, QSize size, const DiscView &view);
 
-    // The bridge picture, horizontal, cabin end at x = 0.
-    static QImage bridgePicture(bool BrugPoling, const QColor &background);
+    // The bridge picture, horizontal, cabin end at x = 0; 150 by 50 in the
+    // picture's own coordinates, with as many pixels as the screen it is
+    // drawn on has there, so that it is not enlarged from fewer.
+    static QImage bridgePicture(bool BrugPoling, const QColor &background, qreal devicePixelRatio = 1.0);
 
     // Clockwise turn of the bridge in radians; position 1 is horizontal.
     static double angle(int position);

@@ -1,6 +1,22 @@
 #include "QtSerialPortService.h"
 
-#include <QCoreApplication>
+namespace {
+
+PortOpenFailure::Kind failureKind(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return PortOpenFailure::Kind::NotFound;
+    // A device that another program holds (locked or busy) is reported as a
+    // permission error too.
+    case QSerialPort::PermissionError:
+        return PortOpenFailure::Kind::NoAccess;
+    default:
+        return PortOpenFailure::Kind::Other;
+    }
+}
+
+} // namespace
 
 QtSerialPortService::QtSerialPortService(QObject *parent)
     : SerialPortService(parent)
@@ -9,7 +25,7 @@ QtSerialPortService::QtSerialPortService(QObject *parent)
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPortService::onError);
 }
 
-bool QtSerialPortService::open(const QString &systemLocation, QString *reason)
+bool QtSerialPortService::open(const QString &systemLocation, PortOpenFailure *failure)
 {
     if (port_.isOpen())
         port_.close();
@@ -20,13 +36,9 @@ bool QtSerialPortService::open(const QString &systemLocation, QString *reason)
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        if (reason) {
-            *reason = port_.errorString();
-            if (port_.error() == QSerialPort::PermissionError) {
-                *reason += QCoreApplication::translate("QtSerialPortService",
-                                                       "\n\nOn Linux, add your user to the 'dialout' group "
-                                                       "(sudo usermod -aG dialout $USER), then log out and in again.");
-            }
+        if (failure) {
+            failure->kind = failureKind(port_.error());
+            failure->systemText = port_.errorString();
         }
         port_.clearError();
         return false;

@@ -12,7 +12,7 @@ public:
 
     explicit QtSerialPortService(QObject *parent = nullptr);
 
-    bool open(const QString &systemLocation, QString *reason = nullptr) override;
+    bool open(const QString &systemLocation, PortOpenFailure *failure = nullptr) override;
     void close() override;
     bool isOpen() const override;
     void write(const QByteArray &bytes) override;

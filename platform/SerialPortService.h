@@ -4,6 +4,16 @@
 #include <QObject>
 #include <QString>
 
+// Why a port did not open: a kind the user can be told about in the chosen
+// language, and the system's own words, which no table can translate.
+struct PortOpenFailure
+{
+    enum class Kind { NotFound, NoAccess, Other };
+
+    Kind kind = Kind::Other;
+    QString systemText;
+};
+
 // The link's view of a serial port. Tests put a fake or a pseudo-terminal
 // behind it; the application uses QtSerialPortService.
 class SerialPortService : public QObject
@@ -13,8 +23,8 @@ public:
     using QObject::QObject;
 
     // Opens the device at systemLocation with the RVC's line settings. On
-    // failure returns false and, when reason is given, the system's reason.
-    virtual bool open(const QString &systemLocation, QString *reason = nullptr) = 0;
+    // failure returns false and, when failure is given, why.
+    virtual bool open(const QString &systemLocation, PortOpenFailure *failure = nullptr) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // One datagram, written in one call. Harmless while the port is closed.

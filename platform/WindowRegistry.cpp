@@ -25,6 +25,9 @@ SubWindow *WindowRegistry::reachByType(std::type_index type)
             open_.erase(it);
     });
     window->Event_Open();
+    // Before the first show, so the window does not appear elsewhere first.
+    if (placer_)
+        placer_(*window);
     window->show();
     return window;
 }

@@ -25,6 +25,12 @@ constexpr Entry Table[] = {
     {W::Main, "PushbInformatie",   {"informatie", "Information", "Information"}},
     {W::Main, "LabelMainAdres3",   {"Tel. 000-0000000", "Tel. +00 00-0000000", "Tel. +00 00-0000000"}},
     {W::Main, "LabelMainAdres6",   {"Voorbeeldland", "Beispielland", "Exampleland"}},
+    // Details under the fixed Dutch message that the port cannot be opened.
+    {W::Main, "TekstPoortWeg",         {"De gekozen poort is niet meer aanwezig.", "Der gew\u00e4hlte Anschluss ist nicht mehr vorhanden.", "The selected port is no longer present."}},
+    {W::Main, "TekstPoortBestaatNiet", {"De poort bestaat niet.", "Der Anschluss existiert nicht.", "The port does not exist."}},
+    {W::Main, "TekstGeenToegang",      {"Geen toegang tot de poort: een ander programma gebruikt hem, of uw gebruiker mag hem niet openen.", "Kein Zugriff auf den Anschluss: ein anderes Programm benutzt ihn, oder Ihr Benutzer darf ihn nicht \u00f6ffnen.", "No access to the port: another program is using it, or your user may not open it."}},
+    {W::Main, "TekstPoortWeigert",     {"Het systeem kan de poort niet openen", "Das System kann den Anschluss nicht \u00f6ffnen", "The system cannot open the port"}},
+    {W::Main, "TekstDialout",          {"Op Linux: voeg uw gebruiker toe aan de groep 'dialout' (sudo usermod -aG dialout $USER), meld u daarna af en weer aan.", "Unter Linux: f\u00fcgen Sie Ihren Benutzer der Gruppe 'dialout' hinzu (sudo usermod -aG dialout $USER), melden Sie sich danach ab und wieder an.", "On Linux, add your user to the 'dialout' group (sudo usermod -aG dialout $USER), then log out and in again."}},
 
     // Operation window
     {W::Bedienen, Title,                   {"RVC Bedienen", "RVC Bedienen", "RVC control"}},

@@ -7,4 +7,9 @@
 // the rest of the run. A missing picture gives a null pixmap.
 namespace Pictures {
 const QPixmap &get(const QString &fileName);
+
+// For a screen with devicePixelRatio screen pixels per logical one: above 1
+// the picture's twice-as-large form ("name@2x.png") when there is one, which
+// draws at the same logical size with more detail.
+const QPixmap &get(const QString &fileName, qreal devicePixelRatio);
 } // namespace Pictures

@@ -28,7 +28,7 @@ class NullSerialPort : public SerialPortService
 {
     Q_OBJECT
 public:
-    bool open(const QString &, QString *) override { return true; }
+    bool open(const QString &, PortOpenFailure *) override { return true; }
     void close() override { }
     bool isOpen() const override { return true; }
     void write(const QByteArray &) override { }

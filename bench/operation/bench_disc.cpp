@@ -69,7 +69,7 @@ Totals paintTotals;
 class ReplayPort : public SerialPortService
 {
 public:
-    bool open(const QString &, QString *) override
+    bool open(const QString &, PortOpenFailure *) override
     {
         open_ = true;
         return true;

@@ -10,9 +10,9 @@ CountingSerialPort::CountingSerialPort(std::unique_ptr<SerialPortService> port, 
     connect(port_.get(), &SerialPortService::deviceLost, this, &SerialPortService::deviceLost);
 }
 
-bool CountingSerialPort::open(const QString &systemLocation, QString *reason)
+bool CountingSerialPort::open(const QString &systemLocation, PortOpenFailure *failure)
 {
-    return port_->open(systemLocation, reason);
+    return port_->open(systemLocation, failure);
 }
 
 void CountingSerialPort::close()

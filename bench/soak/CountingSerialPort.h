@@ -13,7 +13,7 @@ class CountingSerialPort : public SerialPortService
 public:
     explicit CountingSerialPort(std::unique_ptr<SerialPortService> port, QObject *parent = nullptr);
 
-    bool open(const QString &systemLocation, QString *reason = nullptr) override;
+    bool open(const QString &systemLocation, PortOpenFailure *failure = nullptr) override;
     void close() override;
     bool isOpen() const override;
     void write(const QByteArray &bytes) override;

@@ -91,7 +91,7 @@ void RecordingEffects::beep()
     calls << QStringLiteral("beep");
 }
 
-bool RecordingPort::open(const QString &, QString *)
+bool RecordingPort::open(const QString &, PortOpenFailure *)
 {
     open_ = true;
     calls_ << QStringLiteral("open port");

@@ -38,7 +38,7 @@ public:
         : calls_(calls)
     { }
 
-    bool open(const QString &systemLocation, QString *reason = nullptr) override;
+    bool open(const QString &systemLocation, PortOpenFailure *failure = nullptr) override;
     void close() override;
     bool isOpen() const override { return open_; }
     void write(const QByteArray &bytes) override;

@@ -64,8 +64,8 @@ void TestDeviceLink::lostDeviceLeavesNothingForTheNextLink()
     SharedState &state = link_->state();
     auto *first = new PseudoTerminal(this);
     QVERIFY(first->open());
-    QString reason;
-    QVERIFY2(link_->open(first->devicePath(), &reason), qPrintable(reason));
+    PortOpenFailure failure;
+    QVERIFY2(link_->open(first->devicePath(), &failure), qPrintable(failure.systemText));
     QVERIFY(state.CommOpen);
     state.RvcOpen = true;
 
@@ -92,7 +92,7 @@ void TestDeviceLink::lostDeviceLeavesNothingForTheNextLink()
     // and the RVC's first answer is understood.
     PseudoTerminal second;
     QVERIFY(second.open());
-    QVERIFY2(link_->open(second.devicePath(), &reason), qPrintable(reason));
+    QVERIFY2(link_->open(second.devicePath(), &failure), qPrintable(failure.systemText));
     QVERIFY(state.BufferUit.append(Protocol::CmdVerbinden));
     link_->sendNext();
     QTRY_COMPARE(second.received(), Connect);

@@ -43,6 +43,8 @@ private slots:
     void railsShowThePolarity();
     void backgroundAndRing();
     void backgroundIsThePanelColour();
+    void bridgePictureHasTheScreensPixels_data();
+    void bridgePictureHasTheScreensPixels();
 };
 
 void TestDiscPainter::cabinEndFollowsThePosition_data()
@@ -125,6 +127,30 @@ void TestDiscPainter::backgroundIsThePanelColour()
     QCOMPARE(disc.pixelColor(2, 2), other);
     // The bridge picture's own background takes it too.
     QCOMPARE(disc.pixelColor(DiscCentre + QPoint(70, 22)), other);
+}
+
+void TestDiscPainter::bridgePictureHasTheScreensPixels_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("1") << 1.0 << QSize(150, 50);
+    QTest::newRow("1.25") << 1.25 << QSize(188, 63);
+    QTest::newRow("1.5") << 1.5 << QSize(225, 75);
+    QTest::newRow("2") << 2.0 << QSize(300, 100);
+}
+
+void TestDiscPainter::bridgePictureHasTheScreensPixels()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, pixels);
+    const QImage picture = DiscPainter::bridgePicture(false, Colours::PanelGrey, ratio);
+    QCOMPARE(picture.size(), pixels);
+    QCOMPARE(picture.devicePixelRatio(), ratio);
+    // Drawn in the picture's own coordinates: the rails lie where they lie
+    // at every ratio, and the corner past 150 by 50 has the background.
+    QCOMPARE(picture.pixelColor(int(100 * ratio), int(22 * ratio)), Colours::Blue);
+    QCOMPARE(picture.pixelColor(int(100 * ratio), int(26 * ratio)), Colours::Red);
+    QCOMPARE(picture.pixelColor(pixels.width() - 1, pixels.height() - 1), Colours::PanelGrey);
 }
 
 QTEST_MAIN(TestDiscPainter)

@@ -59,8 +59,8 @@ void TestQtSerialPort::opensAPseudoTerminal()
 {
     // A pseudo-terminal has no DTR line; opening must not depend on it.
     QSignalSpy lost(port_, &SerialPortService::deviceLost);
-    QString reason;
-    QVERIFY2(port_->open(peer_->devicePath(), &reason), qPrintable(reason));
+    PortOpenFailure failure;
+    QVERIFY2(port_->open(peer_->devicePath(), &failure), qPrintable(failure.systemText));
     QVERIFY(port_->isOpen());
     QVERIFY(lost.isEmpty());
 }
@@ -126,10 +126,11 @@ void TestQtSerialPort::reopensAfterClose()
 
 void TestQtSerialPort::missingDeviceFailsWithAReason()
 {
-    QString reason;
-    QVERIFY(!port_->open(QStringLiteral("/dev/rvc-no-such-port"), &reason));
+    PortOpenFailure failure;
+    QVERIFY(!port_->open(QStringLiteral("/dev/rvc-no-such-port"), &failure));
     QVERIFY(!port_->isOpen());
-    QVERIFY(!reason.isEmpty());
+    QCOMPARE(failure.kind, PortOpenFailure::Kind::NotFound);
+    QVERIFY(!failure.systemText.isEmpty());
     // The service still works afterwards.
     QVERIFY(port_->open(peer_->devicePath()));
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,8 @@ private slots:
     void pictureLoadsAtItsSize_data();
     void pictureLoadsAtItsSize();
     void pictureIsLoadedOnce();
+    void scaledScreenGetsTheLargerPicture_data();
+    void scaledScreenGetsTheLargerPicture();
     void missingPictureIsNull();
     void inactiveFlagIsDimmed_data();
     void inactiveFlagIsDimmed();
@@ -106,9 +109,31 @@ void TestResources::pictureIsLoadedOnce()
     QCOMPARE(again.cacheKey(), first.cacheKey());
 }
 
+void TestResources::scaledScreenGetsTheLargerPicture_data()
+{
+    pictureLoadsAtItsSize_data();
+}
+
+void TestResources::scaledScreenGetsTheLargerPicture()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    if (file == QLatin1String("rvc-config.png"))
+        QSKIP("the application icon is large already");
+    QCOMPARE(&Pictures::get(file, 1.0), &Pictures::get(file));
+    for (qreal ratio : {1.25, 1.5, 2.0, 3.0}) {
+        const QPixmap &picture = Pictures::get(file, ratio);
+        QVERIFY2(!picture.isNull(), qPrintable(file));
+        QCOMPARE(picture.size(), size * 2);
+        // Drawn at the plain picture's size, with twice the detail.
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(size));
+    }
+}
+
 void TestResources::missingPictureIsNull()
 {
     QVERIFY(Pictures::get(QStringLiteral("italiaansevlagH.png")).isNull());
+    QVERIFY(Pictures::get(QStringLiteral("italiaansevlagH.png"), 2.0).isNull());
 }
 
 void TestResources::inactiveFlagIsDimmed_data()
@@ -183,7 +208,9 @@ void TestResources::captionTexts_data()
     QTest::addColumn<int>("window");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QStringList>("texts"); // Dutch, German, English
-    for (const CaptionText &row : CaptionTexts) {
+    std::vector<CaptionText> rows(std::begin(CaptionTexts), std::end(CaptionTexts));
+    rows.insert(rows.end(), std::begin(MessageDetailTexts), std::end(MessageDetailTexts));
+    for (const CaptionText &row : rows) {
         const QString name = windowName(row.window) + QLatin1Char('/') + QLatin1String(row.target);
         QTest::newRow(qPrintable(name)) << static_cast<int>(row.window) << QByteArray(row.target)
                                         << QStringList {QString::fromUtf8(row.dutch), QString::fromUtf8(row.german),
@@ -210,12 +237,14 @@ void TestResources::captionTexts()
 void TestResources::noCaptionLeftUnwritten()
 {
     for (const Captions::Entry &entry : Captions::all()) {
-        const bool written = std::any_of(std::begin(CaptionTexts), std::end(CaptionTexts), [&](const CaptionText &row) {
+        const auto matches = [&](const CaptionText &row) {
             return row.window == entry.window && qstrcmp(row.target, entry.target) == 0;
-        });
+        };
+        const bool written = std::any_of(std::begin(CaptionTexts), std::end(CaptionTexts), matches)
+            || std::any_of(std::begin(MessageDetailTexts), std::end(MessageDetailTexts), matches);
         QVERIFY2(written, qPrintable(entryName(entry)));
     }
-    QCOMPARE(Captions::all().size(), std::size(CaptionTexts));
+    QCOMPARE(Captions::all().size(), std::size(CaptionTexts) + std::size(MessageDetailTexts));
 }
 
 QTEST_MAIN(TestResources)

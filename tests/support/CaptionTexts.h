@@ -70,4 +70,14 @@ inline constexpr CaptionText CaptionTexts[] = {
     {Captions::Window::TestRVS, "CheckBGeluid",    "Geluid aan",           "Ton",                 "Sound on"},
     {Captions::Window::TestRVS, "LabelSensorTest", "RVS sensor test",      "RVS Sensor Prüfung",  "RVS sensor test"},
 };
+
+// The details under the fixed Dutch message boxes about the port, in the
+// chosen language.
+inline constexpr CaptionText MessageDetailTexts[] = {
+    {Captions::Window::Main, "TekstPoortWeg",         "De gekozen poort is niet meer aanwezig.", "Der gewählte Anschluss ist nicht mehr vorhanden.", "The selected port is no longer present."},
+    {Captions::Window::Main, "TekstPoortBestaatNiet", "De poort bestaat niet.", "Der Anschluss existiert nicht.", "The port does not exist."},
+    {Captions::Window::Main, "TekstGeenToegang",      "Geen toegang tot de poort: een ander programma gebruikt hem, of uw gebruiker mag hem niet openen.", "Kein Zugriff auf den Anschluss: ein anderes Programm benutzt ihn, oder Ihr Benutzer darf ihn nicht öffnen.", "No access to the port: another program is using it, or your user may not open it."},
+    {Captions::Window::Main, "TekstPoortWeigert",     "Het systeem kan de poort niet openen", "Das System kann den Anschluss nicht öffnen", "The system cannot open the port"},
+    {Captions::Window::Main, "TekstDialout",          "Op Linux: voeg uw gebruiker toe aan de groep 'dialout' (sudo usermod -aG dialout $USER), meld u daarna af en weer aan.", "Unter Linux: fügen Sie Ihren Benutzer der Gruppe 'dialout' hinzu (sudo usermod -aG dialout $USER), melden Sie sich danach ab und wieder an.", "On Linux, add your user to the 'dialout' group (sudo usermod -aG dialout $USER), then log out and in again."},
+};
 // clang-format on

@@ -1,10 +1,10 @@
 #include "FakeSerialPort.h"
 
-bool FakeSerialPort::open(const QString &systemLocation, QString *reason)
+bool FakeSerialPort::open(const QString &systemLocation, PortOpenFailure *failure)
 {
     if (failOpen) {
-        if (reason)
-            *reason = QStringLiteral("Permission denied");
+        if (failure)
+            *failure = openFailure;
         return false;
     }
     openedLocation = systemLocation;

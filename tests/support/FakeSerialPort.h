@@ -12,7 +12,7 @@ class FakeSerialPort : public SerialPortService
 public:
     using SerialPortService::SerialPortService;
 
-    bool open(const QString &systemLocation, QString *reason = nullptr) override;
+    bool open(const QString &systemLocation, PortOpenFailure *failure = nullptr) override;
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     void write(const QByteArray &bytes) override { written.append(bytes); }
@@ -22,6 +22,7 @@ public:
     void feed(const QByteArray &bytes);
 
     bool failOpen = false;
+    PortOpenFailure openFailure {PortOpenFailure::Kind::NoAccess, QStringLiteral("Permission denied")};
     QString openedLocation;
     QList<QByteArray> written;
 

@@ -55,18 +55,20 @@ void Emblems::drawTurntable(QPainter &p, const QRectF &area)
     p.restore();
 }
 
-QImage Emblems::icon(int width, int height)
+QImage Emblems::icon(int width, int height, int scale)
 {
-    return drawSupersampled(QSize(width, height), Factor, QImage::Format_ARGB32,
-                            [&](QPainter &p) { drawTurntable(p, QRectF(0, 0, width, height)); });
+    return drawSupersampled(QSize(width, height) * scale, Factor, QImage::Format_ARGB32,
+                            [&](QPainter &p) { drawTurntable(p, QRectF(0, 0, width * scale, height * scale)); });
 }
 
-QImage Emblems::logo(int width, int height, const QString &fontFamily)
+QImage Emblems::logo(int width, int height, const QString &fontFamily, int scale)
 {
     // Text is drawn at its final size (hinted glyphs stay crisp); only the
     // mark is reduced from a larger drawing.
-    const QImage mark = icon(height, height);
-    QImage image(width, height, QImage::Format_ARGB32);
+    QImage mark = icon(height, height, scale);
+    mark.setDevicePixelRatio(scale);
+    QImage image(width * scale, height * scale, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

@@ -14,9 +14,18 @@ namespace {
 constexpr int Factor = 8;
 constexpr QSize Size {Flags::Width, Flags::Height};
 
-QImage horizontalStripes(const std::array<QColor, 3> &colours)
+// Drawn in the flag's own 18 by 12 coordinates, with scale times the pixels.
+QImage flag(int scale, const std::function<void(QPainter &)> &draw)
 {
-    return drawSupersampled(Size, Factor, QImage::Format_ARGB32, [&](QPainter &p) {
+    return drawSupersampled(Size * scale, Factor, QImage::Format_ARGB32, [&](QPainter &p) {
+        p.scale(scale, scale);
+        draw(p);
+    });
+}
+
+QImage horizontalStripes(const std::array<QColor, 3> &colours, int scale)
+{
+    return flag(scale, [&](QPainter &p) {
         const double band = Flags::Height / 3.0;
         for (int i = 0; i < 3; ++i)
             p.fillRect(QRectF(0, i * band, Flags::Width, band), colours[static_cast<size_t>(i)]);
@@ -25,19 +34,19 @@ QImage horizontalStripes(const std::array<QColor, 3> &colours)
 
 } // namespace
 
-QImage Flags::dutch()
+QImage Flags::dutch(int scale)
 {
-    return horizontalStripes({QColor(174, 28, 40), Qt::white, QColor(33, 70, 139)});
+    return horizontalStripes({QColor(174, 28, 40), Qt::white, QColor(33, 70, 139)}, scale);
 }
 
-QImage Flags::german()
+QImage Flags::german(int scale)
 {
-    return horizontalStripes({QColor(0, 0, 0), QColor(221, 0, 0), QColor(255, 206, 0)});
+    return horizontalStripes({QColor(0, 0, 0), QColor(221, 0, 0), QColor(255, 206, 0)}, scale);
 }
 
-QImage Flags::french()
+QImage Flags::french(int scale)
 {
-    return drawSupersampled(Size, Factor, QImage::Format_ARGB32, [](QPainter &p) {
+    return flag(scale, [](QPainter &p) {
         const std::array<QColor, 3> colours {QColor(0, 35, 149), Qt::white, QColor(237, 41, 57)};
         const double band = Width / 3.0;
         for (int i = 0; i < 3; ++i)
@@ -45,9 +54,9 @@ QImage Flags::french()
     });
 }
 
-QImage Flags::english()
+QImage Flags::english(int scale)
 {
-    return drawSupersampled(Size, Factor, QImage::Format_ARGB32, [](QPainter &p) {
+    return flag(scale, [](QPainter &p) {
         const QColor blue(1, 33, 105);
         const QColor red(200, 16, 46);
         const QRectF field(0, 0, Width, Height);

@@ -142,9 +142,10 @@ private:
 
 } // namespace
 
-QImage HelpPage::render(const QString &fontFamily, int &bottom)
+QImage HelpPage::render(const QString &fontFamily, int &bottom, int scale)
 {
-    QImage page(Width, Height, QImage::Format_RGB32);
+    QImage page(Width * scale, Height * scale, QImage::Format_RGB32);
+    page.setDevicePixelRatio(scale);
     page.fill(QColor(252, 252, 248));
     QPainter painter(&page);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -10,5 +10,6 @@ namespace HelpPage {
 inline constexpr int Width = 430;
 inline constexpr int Height = 540;
 
-QImage render(const QString &fontFamily, int &bottom);
+// scale 2 gives the same page with twice the pixels each way.
+QImage render(const QString &fontFamily, int &bottom, int scale = 1);
 } // namespace HelpPage

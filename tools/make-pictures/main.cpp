@@ -30,8 +30,21 @@ QTextStream &err()
     return stream;
 }
 
-bool save(const QDir &folder, const QString &name, const QImage &image, int quality = -1)
+// "name.png" at scale 1, "name@2x.png" at scale 2: the form Qt looks for
+// on scaled screens.
+QString scaledName(const QString &name, int scale)
 {
+    if (scale == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QStringLiteral("@%1x").arg(scale) + name.mid(dot);
+}
+
+bool save(const QDir &folder, const QString &name, QImage image, int quality = -1)
+{
+    // Pixels as they are; a ratio would shrink the picture when it is drawn
+    // onto the flat copy below.
+    image.setDevicePixelRatio(1.0);
     const QString path = folder.filePath(name);
     bool written = false;
     if (name.endsWith(QLatin1String(".jpg"))) {
@@ -96,35 +109,42 @@ int main(int argc, char *argv[])
     {
         const char *stem;
         const char *suffix;
-        QImage image;
+        QImage (*draw)(int scale);
     };
     const Flag flags[] = {
-        {"nederlandsevlag", ".png", Flags::dutch()},
-        {"duitsevlag", ".jpg", Flags::german()},
-        {"engelsevlag", ".jpg", Flags::english()},
-        {"fransevlag", ".png", Flags::french()},
+        {"nederlandsevlag", ".png", Flags::dutch},
+        {"duitsevlag", ".jpg", Flags::german},
+        {"engelsevlag", ".jpg", Flags::english},
+        {"fransevlag", ".png", Flags::french},
     };
 
+    // Every picture a window shows, also with twice the pixels for screens
+    // scaled by more than 1; the application icon has its own large size.
     bool ok = true;
-    for (const Flag &flag : flags) {
-        const QString stem = QString::fromLatin1(flag.stem);
-        const QString suffix = QString::fromLatin1(flag.suffix);
-        ok &= save(folder, stem + QLatin1Char('H') + suffix, flag.image, FlagQuality);
-        ok &= save(folder, stem + QLatin1Char('D') + suffix, dimmed(flag.image), FlagQuality);
-    }
+    for (int scale : {1, 2}) {
+        for (const Flag &flag : flags) {
+            const QString stem = QString::fromLatin1(flag.stem);
+            const QString suffix = QString::fromLatin1(flag.suffix);
+            const QImage image = flag.draw(scale);
+            ok &= save(folder, scaledName(stem + QLatin1Char('H') + suffix, scale), image, FlagQuality);
+            ok &= save(folder, scaledName(stem + QLatin1Char('D') + suffix, scale), dimmed(image), FlagQuality);
+        }
 
-    ok &= save(folder, QStringLiteral("Icoon RVC Config klein.png"), Emblems::icon(66, 69));
+        ok &= save(folder, scaledName(QStringLiteral("Icoon RVC Config klein.png"), scale),
+                   Emblems::icon(66, 69, scale));
+        ok &= save(folder, scaledName(QStringLiteral("Bedrijfslogo.png"), scale),
+                   Emblems::logo(150, 30, family, scale));
+
+        int bottom = 0;
+        const QImage page = HelpPage::render(family, bottom, scale);
+        if (bottom <= HelpPage::Height - 4) {
+            ok &= save(folder, scaledName(QStringLiteral("Help1.jpg"), scale), page, PageQuality);
+        } else {
+            err() << "the help text needs " << bottom << " of " << HelpPage::Height << " rows" << Qt::endl;
+            page.save(QDir::temp().filePath(QStringLiteral("Help1-overflow.png")));
+            ok = false;
+        }
+    }
     ok &= save(folder, QStringLiteral("rvc-config.png"), Emblems::icon(256, 256));
-    ok &= save(folder, QStringLiteral("Bedrijfslogo.png"), Emblems::logo(150, 30, family));
-
-    int bottom = 0;
-    const QImage page = HelpPage::render(family, bottom);
-    if (bottom <= HelpPage::Height - 4) {
-        ok &= save(folder, QStringLiteral("Help1.jpg"), page, PageQuality);
-    } else {
-        err() << "the help text needs " << bottom << " of " << HelpPage::Height << " rows" << Qt::endl;
-        page.save(QDir::temp().filePath(QStringLiteral("Help1-overflow.png")));
-        ok = false;
-    }
     return ok ? 0 : 1;
 }

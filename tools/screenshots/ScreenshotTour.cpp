@@ -38,10 +38,11 @@ constexpr int StepTimeoutMs = 20000;
 
 } // namespace
 
-ScreenshotTour::ScreenshotTour(const QString &simulatorProgram, const QDir &output, QObject *parent)
+ScreenshotTour::ScreenshotTour(const QString &simulatorProgram, const QDir &output, Pictures pictures, QObject *parent)
     : QObject(parent)
     , simulator_(simulatorProgram)
     , output_(output)
+    , pictures_(std::move(pictures))
     , scenario_(StepTimeoutMs)
 {
     sinceLastReceived_.start();
@@ -77,7 +78,7 @@ void ScreenshotTour::planSteps()
     s.then(
         QStringLiteral("the connection"), [this] { return connected(); },
         [this] {
-            shoot(main_.get(), "main.png");
+            shoot(main_.get(), "main");
             click(main_.get(), "PushbRVCInstellen");
         });
 
@@ -89,7 +90,7 @@ void ScreenshotTour::planSteps()
         QStringLiteral("the fetched settings"), [this] { return settingsFetched(); },
         [this] {
             auto *settings = main_->windows().existing<WindowRVCInstellen>();
-            shoot(settings, "settings.png");
+            shoot(settings, "settings");
             settings->close();
             click(main_.get(), "PushbRVCBedienen");
         });
@@ -105,7 +106,7 @@ void ScreenshotTour::planSteps()
         });
     s.then(
         QStringLiteral("the bridge half-way"), [this] { return bridgeHalfWay(); },
-        [this] { shoot(main_->windows().existing<WindowBedienen>(), "operation.png"); });
+        [this] { shoot(main_->windows().existing<WindowBedienen>(), "operation"); });
     s.then(
         QStringLiteral("the end of the turn"), [this] { return bridgeStandsAtTarget(); },
         [this] {
@@ -136,7 +137,7 @@ void ScreenshotTour::planSteps()
     s.then(
         QStringLiteral("the end of the sensor test"), [this] { return bridgeStandsAtTarget(); },
         [this] {
-            shoot(main_->windows().existing<WindowTestRVS>(), "sensortest.png");
+            shoot(main_->windows().existing<WindowTestRVS>(), "sensortest");
             simulator_.stop();
         });
     s.then(
@@ -206,9 +207,12 @@ void ScreenshotTour::connectToSimulator()
     click(main_.get(), "PushBCommAan");
 }
 
-void ScreenshotTour::shoot(QWidget *window, const char *file)
+void ScreenshotTour::shoot(QWidget *window, const char *name)
 {
-    const QString path = output_.filePath(QString::fromLatin1(file));
+    const QString picture = QString::fromLatin1(name);
+    if (!pictures_.only.isEmpty() && !pictures_.only.contains(picture))
+        return;
+    const QString path = output_.filePath(pictures_.prefix + picture + QStringLiteral(".png"));
     if (WindowShot::save(window, path)) {
         std::printf("saved %s (%dx%d)\n", qPrintable(path), window->width(), window->height());
         std::fflush(stdout);

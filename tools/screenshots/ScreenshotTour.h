@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -19,7 +20,16 @@ class ScreenshotTour : public QObject
 {
     Q_OBJECT
 public:
-    ScreenshotTour(const QString &simulatorProgram, const QDir &output, QObject *parent = nullptr);
+    // Which pictures to save and how to name them.
+    struct Pictures
+    {
+        QString prefix;
+        // Empty: all of them.
+        QStringList only;
+    };
+
+    ScreenshotTour(const QString &simulatorProgram, const QDir &output, Pictures pictures = {},
+                   QObject *parent = nullptr);
     ~ScreenshotTour() override;
 
     void start();
@@ -44,10 +54,12 @@ private:
     // Actions.
     void openMainWindow();
     void connectToSimulator();
-    void shoot(QWidget *window, const char *file);
+    // Saves <prefix><name>.png, when that picture is wanted.
+    void shoot(QWidget *window, const char *name);
 
     SimulatorChild simulator_;
     QDir output_;
+    Pictures pictures_;
     Scenario scenario_;
     std::unique_ptr<WindowMain> main_;
     QElapsedTimer sinceLastReceived_;

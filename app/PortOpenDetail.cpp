@@ -1,0 +1,36 @@
+#include "PortOpenDetail.h"
+
+#include <resources/Captions.h>
+
+namespace {
+
+QString text(const char *target, int taal)
+{
+    const int language = Captions::hasCaptions(taal) ? taal : 1;
+    return Captions::text(Captions::Window::Main, target, language).value_or(QString());
+}
+
+} // namespace
+
+QString PortOpenDetail::portGone(int taal)
+{
+    return text("TekstPoortWeg", taal);
+}
+
+QString PortOpenDetail::openFailed(const QString &systemLocation, const PortOpenFailure &failure, int taal)
+{
+    const QString where = systemLocation + QStringLiteral(": ");
+    switch (failure.kind) {
+    case PortOpenFailure::Kind::NotFound:
+        return where + text("TekstPoortBestaatNiet", taal);
+    case PortOpenFailure::Kind::NoAccess:
+        return where + text("TekstGeenToegang", taal) + QStringLiteral("\n\n") + text("TekstDialout", taal);
+    case PortOpenFailure::Kind::Other:
+        break;
+    }
+    // No table knows every reason a system gives; its own words follow.
+    QString detail = where + text("TekstPoortWeigert", taal);
+    if (!failure.systemText.isEmpty())
+        detail += QStringLiteral(" (") + failure.systemText + QLatin1Char(')');
+    return detail + QLatin1Char('.');
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <platform/SerialPortService.h>
+
+#include <QString>
+
+// The detail under the fixed Dutch message that the serial port cannot be
+// opened: what went wrong, in the chosen language. A language without
+// captions gets the Dutch of the message itself.
+namespace PortOpenDetail {
+
+// The port chosen in the list has gone since the list was filled.
+QString portGone(int taal);
+
+// "<device>: <reason>", for a lacking permission followed by the way to get it.
+QString openFailed(const QString &systemLocation, const PortOpenFailure &failure, int taal);
+
+} // namespace PortOpenDetail

@@ -1,0 +1,104 @@
+#include <app/WindowMain.h>
+#include <tests/support/FakeSerialPort.h>
+#include <tests/support/RecordingDesktop.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString PortCannotOpen = QStringLiteral("De seriele poort kan niet geopend worden.");
+const QString Device = QStringLiteral("/dev/ttyUSB0");
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<PortOpenFailure>)
+
+class TestPortOpenDetail : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void detailFollowsTheLanguage_data();
+    void detailFollowsTheLanguage();
+};
+
+void TestPortOpenDetail::detailFollowsTheLanguage_data()
+{
+    using Kind = PortOpenFailure::Kind;
+    QTest::addColumn<int>("taal");
+    // No failure: the port left the list between choosing and pressing.
+    QTest::addColumn<std::optional<PortOpenFailure>>("failure");
+    QTest::addColumn<QString>("detail");
+
+    const PortOpenFailure notFound {Kind::NotFound, QStringLiteral("No such file or directory")};
+    const PortOpenFailure noAccess {Kind::NoAccess, QStringLiteral("Permission denied")};
+    const PortOpenFailure other {Kind::Other, QStringLiteral("Input/output error")};
+    const std::optional<PortOpenFailure> gone;
+
+    QTest::newRow("Dutch, not found") << 1 << std::optional(notFound) << Device + ": De poort bestaat niet.";
+    QTest::newRow("German, not found") << 2 << std::optional(notFound) << Device + ": Der Anschluss existiert nicht.";
+    QTest::newRow("English, not found") << 3 << std::optional(notFound) << Device + ": The port does not exist.";
+    QTest::newRow("Dutch, no access") << 1 << std::optional(noAccess)
+                                      << Device
+            + ": Geen toegang tot de poort: een ander programma gebruikt hem, of uw gebruiker mag hem niet openen."
+              "\n\nOp Linux: voeg uw gebruiker toe aan de groep 'dialout' (sudo usermod -aG dialout $USER), meld u "
+              "daarna af en weer aan.";
+    QTest::newRow("German, no access") << 2 << std::optional(noAccess)
+                                       << Device
+            + QStringLiteral(": Kein Zugriff auf den Anschluss: ein anderes Programm benutzt ihn, oder Ihr Benutzer "
+                             "darf ihn nicht \u00f6ffnen.\n\nUnter Linux: f\u00fcgen Sie Ihren Benutzer der Gruppe "
+                             "'dialout' hinzu (sudo usermod -aG dialout $USER), melden Sie sich danach ab und wieder "
+                             "an.");
+    QTest::newRow("English, no access") << 3 << std::optional(noAccess)
+                                        << Device
+            + ": No access to the port: another program is using it, or your user may not open it.\n\nOn Linux, add "
+              "your user to the 'dialout' group (sudo usermod -aG dialout $USER), then log out and in again.";
+    QTest::newRow("Dutch, other reason") << 1 << std::optional(other)
+                                         << Device + ": Het systeem kan de poort niet openen (Input/output error).";
+    QTest::newRow("German, other reason")
+        << 2 << std::optional(other)
+        << Device + QStringLiteral(": Das System kann den Anschluss nicht \u00f6ffnen (Input/output error).");
+    QTest::newRow("English, other reason")
+        << 3 << std::optional(other) << Device + ": The system cannot open the port (Input/output error).";
+    QTest::newRow("Dutch, port gone") << 1 << gone << QStringLiteral("De gekozen poort is niet meer aanwezig.");
+    QTest::newRow("German, port gone") << 2 << gone
+                                       << QStringLiteral("Der gew\u00e4hlte Anschluss ist nicht mehr vorhanden.");
+    QTest::newRow("English, port gone") << 3 << gone << QStringLiteral("The selected port is no longer present.");
+    QTest::newRow("French index, the message's Dutch")
+        << 4 << std::optional(notFound) << Device + ": De poort bestaat niet.";
+}
+
+void TestPortOpenDetail::detailFollowsTheLanguage()
+{
+    QFETCH(int, taal);
+    QFETCH(std::optional<PortOpenFailure>, failure);
+    QFETCH(QString, detail);
+
+    RecordingDesktop desktop;
+    auto owned = std::make_unique<FakeSerialPort>();
+    FakeSerialPort *port = owned.get();
+    QList<PortEntry> ports {{QStringLiteral("usb"), Device}};
+    WindowMain window(std::move(owned), [&ports] { return ports; });
+    window.flagClicked(taal);
+    window.findChild<QComboBox *>(QStringLiteral("ComboBSerialPort"))->setCurrentIndex(0);
+    if (failure) {
+        port->failOpen = true;
+        port->openFailure = *failure;
+    } else {
+        ports.clear();
+    }
+
+    window.findChild<QPushButton *>(QStringLiteral("PushBCommAan"))->click();
+    QCOMPARE(desktop.messages, QStringList {PortCannotOpen});
+    QCOMPARE(desktop.details, QStringList {detail});
+    QVERIFY(!window.shared().CommOpen);
+}
+
+QTEST_MAIN(TestPortOpenDetail)
+#include "tst_portopendetail.moc"
