@@ -4,8 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-install_missing_packages
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+install_missing_packages "${RVC_APP_PACKAGES[@]}"
+# Tests and benchmarks stay as ./test.sh last configured them; a first run
+# leaves them out, so it needs only what the app needs.
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build >/dev/null
+else
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DRVC_BENCH=OFF >/dev/null
+fi
 cmake --build build -j"$(nproc)" --target rvc-config rvc-sim
 
 sim_pid=""

@@ -4,12 +4,16 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-install_missing_packages
+fuzz=1
+[ "${RVC_SKIP_FUZZ:-0}" = 1 ] && fuzz=0
+packages=("${RVC_APP_PACKAGES[@]}" "${RVC_TEST_PACKAGES[@]}")
+[ "$fuzz" = 1 ] && packages+=("${RVC_FUZZ_PACKAGES[@]}")
+install_missing_packages "${packages[@]}"
 
 jobs=$(nproc)
 
 echo "== build (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DRVC_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests (build/)"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
@@ -21,7 +25,7 @@ echo "== tests (build-asan/)"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 600)
 
-if [ -x fuzz/run.sh ] && [ "${RVC_SKIP_FUZZ:-0}" != 1 ]; then
+if [ "$fuzz" = 1 ]; then
   echo "== fuzzing"
   fuzz/run.sh 20
 fi

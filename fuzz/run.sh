@@ -5,7 +5,9 @@ set -euo pipefail
 seconds=${1:-60}
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
-cmake -S "$root" -B "$build" -DRVC_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+source "$root/scripts/deps.sh"
+install_missing_packages "${RVC_APP_PACKAGES[@]}" "${RVC_FUZZ_PACKAGES[@]}"
+cmake -S "$root" -B "$build" -DRVC_FUZZ=ON -DBUILD_TESTING=OFF -DRVC_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_link fuzz_hexcheck
 for target in fuzz_link fuzz_hexcheck; do

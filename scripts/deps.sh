@@ -1,10 +1,17 @@
-# Debian packages the project needs to build, test and run.
-RVC_PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev
-              libbenchmark-dev clang libclang-rt-14-dev xvfb xauth srecord x11-utils)
+# Debian packages, by what needs them. Each script installs only its own.
+# Building and running the app and the simulator:
+RVC_APP_PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev)
+# Building the tests and the benchmarks (./test.sh):
+RVC_TEST_PACKAGES=(libbenchmark-dev)
+# The fuzz targets (./test.sh unless RVC_SKIP_FUZZ=1, fuzz/run.sh):
+RVC_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# A virtual display for the start-up figures and the screenshots:
+RVC_DISPLAY_PACKAGES=(xvfb xauth x11-utils)
 
+# install_missing_packages PACKAGE...: installs those not installed yet.
 install_missing_packages() {
   local missing=()
-  for pkg in "${RVC_PACKAGES[@]}"; do
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

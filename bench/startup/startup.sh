@@ -6,7 +6,7 @@
 #
 #   bench/startup/startup.sh [build folder]      (default build folder: build)
 #
-# Builds nothing. Needs Xvfb and xwininfo (Debian: xvfb, x11-utils).
+# Builds nothing. Installs Xvfb and xwininfo when they are missing.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -22,9 +22,8 @@ for program in rvc-config bench-minimal-window; do
     exit 1
   fi
 done
-for tool in Xvfb xwininfo; do
-  command -v "$tool" > /dev/null || { echo "startup.sh: $tool is not installed" >&2; exit 1; }
-done
+source "$repo/scripts/deps.sh"
+install_missing_packages "${RVC_DISPLAY_PACKAGES[@]}"
 
 work=$(mktemp -d)
 chmod 700 "$work"

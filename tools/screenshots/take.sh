@@ -13,11 +13,13 @@
 # the same colours as a palette given to the program.
 #
 # Builds rvc-screenshots and rvc-sim in that folder when they are out of date
-# (configure it with RVC_BENCH=ON). Needs xvfb-run (Debian: xvfb, xauth).
+# (configure it with RVC_BENCH=ON). Installs xvfb-run when it is missing.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$repo/build}
+source "$repo/scripts/deps.sh"
+install_missing_packages "${RVC_DISPLAY_PACKAGES[@]}"
 cmake --build "$build" --target rvc-screenshots rvc-sim
 
 work=$(mktemp -d)
