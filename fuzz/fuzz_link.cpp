@@ -8,9 +8,9 @@
 // other byte of 0xF0..0xFD ends the current read.
 #include <link/Datagram.h>
 #include <link/DeviceLink.h>
+#include <link/NullReplyEffects.h>
 #include <link/Protocol.h>
-#include <link/ReplyEffects.h>
-#include <platform/SerialPortService.h>
+#include <tests/support/NullSerialPort.h>
 
 #include <QByteArray>
 
@@ -25,39 +25,21 @@ void check(bool condition)
         std::abort();
 }
 
-class CheckingEffects : public ReplyEffects
+class CheckingEffects : public NullReplyEffects
 {
 public:
-    void setRvcIndicator(bool) override { }
-    void setCommIndicator(bool) override { }
-    void setPortSelectorEnabled(bool) override { }
-    void setConnectCaption(const QString &) override { }
-    void showCurrentPosition(int) override { }
-    void setStatus(const std::optional<QString> &, StatusBackground) override { }
     bool polarityFieldIsRed() override { return red_; }
     void setPolarityFieldRed(bool red) override { red_ = red; }
-    void repaintDisc() override { }
     void markSensor(int position) override { check(position >= 1 && position <= Protocol::PositionCount); }
-    void showVersion(const QString &) override { }
-    void applySettingsBlockA(const std::array<int, 8> &) override { }
-    void applySettingsBlockB(const std::array<int, 5> &) override { }
-    void beep() override { }
 
 private:
     bool red_ = false;
 };
 
 // Every write must be one whole, well-formed datagram.
-class CheckingPort : public SerialPortService
+class CheckingPort : public NullSerialPort
 {
 public:
-    bool open(const QString &, PortOpenFailure *) override
-    {
-        open_ = true;
-        return true;
-    }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
     void write(const QByteArray &bytes) override
     {
         check(bytes.size() >= 4 && bytes.size() <= 12);
@@ -65,10 +47,6 @@ public:
         check(bytes[2] == bytes.size() - 4);
         check(Datagram::checksum(bytes.first(bytes.size() - 1)) == bytes.back());
     }
-    QByteArray readAll() override { return {}; }
-
-private:
-    bool open_ = false;
 };
 
 } // namespace

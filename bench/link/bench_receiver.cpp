@@ -1,8 +1,9 @@
-#include "NoOpEffects.h"
 #include "NoisyStream.h"
 
 #include <link/DatagramReceiver.h>
 #include <link/DeviceLink.h>
+#include <link/NullReplyEffects.h>
+#include <tests/support/NullSerialPort.h>
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +57,7 @@ BENCHMARK(BM_Receiver)->Unit(benchmark::kMillisecond);
 void BM_ReceiverAndReplies(benchmark::State &state)
 {
     const QByteArray &bytes = stream().bytes;
-    NoOpEffects effects;
+    NullReplyEffects effects;
     int completed = 0;
     for (auto _ : state) {
         DeviceLink link(std::make_unique<NullSerialPort>(), effects);

@@ -7,7 +7,7 @@
 #include <operation/CanvasDraaiSchijf.h>
 #include <operation/DiscPainter.h>
 #include <operation/WindowBedienen.h>
-#include <platform/SerialPortService.h>
+#include <tests/support/NullSerialPort.h>
 
 #include <QApplication>
 #include <QImage>
@@ -66,17 +66,9 @@ Totals paintTotals;
 
 // A port that hands the main window whatever bytes the benchmark put
 // waiting and drops everything written to it.
-class ReplayPort : public SerialPortService
+class ReplayPort : public NullSerialPort
 {
 public:
-    bool open(const QString &, PortOpenFailure *) override
-    {
-        open_ = true;
-        return true;
-    }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    void write(const QByteArray &) override { }
     QByteArray readAll() override { return std::exchange(waiting_, {}); }
 
     // Puts bytes waiting and tells the reader, as the port does when they
@@ -89,7 +81,6 @@ public:
 
 private:
     QByteArray waiting_;
-    bool open_ = false;
 };
 
 void BM_DiscPaint(benchmark::State &state)

@@ -38,6 +38,17 @@ struct Rig
         , main(std::unique_ptr<SerialPortService>(port), [] { return QList<PortEntry> {}; })
     { }
 
+    // The operation window on screen, its bridge at position 1.
+    WindowBedienen *showOperation()
+    {
+        main.PushbRVCBedienen_Action();
+        auto *operation = main.windows().existing<WindowBedienen>();
+        if (!operation || !QTest::qWaitForWindowExposed(operation))
+            return nullptr;
+        port->feed(Datagram::frame(3, {0, 1}));
+        return operation;
+    }
+
     RecordingDesktop desktop;
     FakeSerialPort *port;
     WindowMain main;
@@ -88,10 +99,8 @@ void TestScaledScreen::initTestCase()
 void TestScaledScreen::discSurroundingIsPlainPanel()
 {
     Rig rig;
-    rig.main.PushbRVCBedienen_Action();
-    auto *operation = rig.main.windows().existing<WindowBedienen>();
-    QVERIFY(QTest::qWaitForWindowExposed(operation));
-    rig.port->feed(Datagram::frame(3, {0, 1}));
+    WindowBedienen *operation = rig.showOperation();
+    QVERIFY(operation);
     auto *canvas = operation->findChild<CanvasDraaiSchijf *>();
     QVERIFY(canvas);
 
@@ -127,10 +136,8 @@ void TestScaledScreen::bridgeIsDrawnAtTheScreensResolution()
     if (ratio_ != std::floor(ratio_))
         QSKIP("only whole scales put every picture pixel on one screen pixel");
     Rig rig;
-    rig.main.PushbRVCBedienen_Action();
-    auto *operation = rig.main.windows().existing<WindowBedienen>();
-    QVERIFY(QTest::qWaitForWindowExposed(operation));
-    rig.port->feed(Datagram::frame(3, {0, 1}));
+    WindowBedienen *operation = rig.showOperation();
+    QVERIFY(operation);
     auto *canvas = operation->findChild<CanvasDraaiSchijf *>();
     const QImage shot = onScreen(operation);
 

@@ -55,11 +55,40 @@ class TestSubWindowPlacement : public QObject
 private slots:
     void init() { WindowBedienen::resetMemories(); }
 
-    void windowOpenedByReplyStandsInItsPlace_data();
-    void windowOpenedByReplyStandsInItsPlace();
     void sensorTestStartOpensOperationWindowInItsPlace();
     void replyLeavesAnOpenWindowWhereTheUserPutIt();
+    void windowOpenedByReplyStandsInItsPlace_data();
+    void windowOpenedByReplyStandsInItsPlace();
 };
+
+void TestSubWindowPlacement::sensorTestStartOpensOperationWindowInItsPlace()
+{
+    Rig rig;
+    rig.main.PushbRVCInstellen_Action();
+    rig.main.PushbRVSTesten_Action();
+    QCOMPARE(rig.sensorTest(), QPoint(First, 50));
+
+    auto *sensorTest = rig.main.windows().existing<WindowTestRVS>();
+    sensorTest->findChild<QPushButton *>(QStringLiteral("PushStartTesten"))->click();
+    // The operation window takes the first place; the windows that stood
+    // there make room, as for the operation window's own button.
+    QCOMPARE(rig.operation(), QPoint(First, 50));
+    QCOMPARE(rig.sensorTest(), QPoint(Second, 50));
+    QCOMPARE(rig.settings(), QPoint(Second, 50));
+
+    rig.main.windows().close<WindowBedienen>();
+    QCOMPARE(rig.sensorTest(), QPoint(First, 50));
+    QCOMPARE(rig.settings(), QPoint(First, 50));
+}
+
+void TestSubWindowPlacement::replyLeavesAnOpenWindowWhereTheUserPutIt()
+{
+    Rig rig;
+    rig.main.PushbRVCBedienen_Action();
+    rig.main.windows().existing<WindowBedienen>()->move(700, 300);
+    rig.port->feed(Datagram::frame(3, {0, 7}));
+    QCOMPARE(rig.operation(), QPoint(700, 300));
+}
 
 void TestSubWindowPlacement::windowOpenedByReplyStandsInItsPlace_data()
 {
@@ -115,35 +144,6 @@ void TestSubWindowPlacement::windowOpenedByReplyStandsInItsPlace()
     QCOMPARE(rig.operation(), operation);
     QCOMPARE(rig.settings(), settings);
     QCOMPARE(rig.sensorTest(), sensorTest);
-}
-
-void TestSubWindowPlacement::sensorTestStartOpensOperationWindowInItsPlace()
-{
-    Rig rig;
-    rig.main.PushbRVCInstellen_Action();
-    rig.main.PushbRVSTesten_Action();
-    QCOMPARE(rig.sensorTest(), QPoint(First, 50));
-
-    auto *sensorTest = rig.main.windows().existing<WindowTestRVS>();
-    sensorTest->findChild<QPushButton *>(QStringLiteral("PushStartTesten"))->click();
-    // The operation window takes the first place; the windows that stood
-    // there make room, as for the operation window's own button.
-    QCOMPARE(rig.operation(), QPoint(First, 50));
-    QCOMPARE(rig.sensorTest(), QPoint(Second, 50));
-    QCOMPARE(rig.settings(), QPoint(Second, 50));
-
-    rig.main.windows().close<WindowBedienen>();
-    QCOMPARE(rig.sensorTest(), QPoint(First, 50));
-    QCOMPARE(rig.settings(), QPoint(First, 50));
-}
-
-void TestSubWindowPlacement::replyLeavesAnOpenWindowWhereTheUserPutIt()
-{
-    Rig rig;
-    rig.main.PushbRVCBedienen_Action();
-    rig.main.windows().existing<WindowBedienen>()->move(700, 300);
-    rig.port->feed(Datagram::frame(3, {0, 7}));
-    QCOMPARE(rig.operation(), QPoint(700, 300));
 }
 
 QTEST_MAIN(TestSubWindowPlacement)

@@ -38,6 +38,19 @@ void setSlider(QWidget *window, const char *name, int value)
     slider->setValue(value);
 }
 
+// The link has ended: flags, port and the whole link strip say Closed.
+void waitUntilClosed(SimulatorRig &rig)
+{
+    QWidget *main = &rig.main();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.shared().CommOpen, Patience);
+    QVERIFY(!rig.shared().RvcOpen);
+    QVERIFY(!rig.main().serialPort().isOpen());
+    QCOMPARE(ovalFill(main, "OvalComm"), Red);
+    QCOMPARE(ovalFill(main, "OvalRVC"), Red);
+    QVERIFY(control(main, "ComboBSerialPort")->isEnabled());
+    QCOMPARE(caption(main, "PushBCommAan"), QStringLiteral("Start"));
+}
+
 bool standsAt(SimulatorRig &rig, QWidget *operation, int position)
 {
     return text(operation, "TextFStatus") == QLatin1String("Stop") && rig.shared().DraaiPositieHuidig == position;
@@ -256,13 +269,7 @@ void TestE2eSession::pulledAdapterMidTurn()
     else
         rig.simulator().process().terminate();
     QVERIFY(finished.wait(Patience));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.shared().CommOpen, Patience);
-    QVERIFY(!rig.shared().RvcOpen);
-    QVERIFY(!rig.main().serialPort().isOpen());
-    QCOMPARE(ovalFill(main, "OvalComm"), Red);
-    QCOMPARE(ovalFill(main, "OvalRVC"), Red);
-    QVERIFY(control(main, "ComboBSerialPort")->isEnabled());
-    QCOMPARE(caption(main, "PushBCommAan"), QStringLiteral("Start"));
+    RIG_STEP(waitUntilClosed(rig));
     QVERIFY(rig.desktop().messages.isEmpty());
 
     // Another adapter, without restarting the tool.
@@ -367,8 +374,7 @@ void TestE2eSession::lineCutMidReportLeavesNothingForTheNextLink()
     QCOMPARE(rig.shared().BufferUit.BufferUitTeller(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(rig.shared().Receiver.DatagramInFase(), 3, Patience);
     QVERIFY(finished.wait(Patience));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.shared().CommOpen, Patience);
-    QCOMPARE(ovalFill(main, "OvalRVC"), Red);
+    RIG_STEP(waitUntilClosed(rig));
     QCOMPARE(rig.shared().BufferUit.BufferUitTeller(), 0);
 
     // Another adapter: the connect request is the first datagram it sees,
@@ -391,13 +397,7 @@ void TestE2eSession::lateAnswersAfterDisconnectChangeNothing()
 
     // Its answer 2 arrives with an answer 1 and a report right behind it.
     RIG_STEP(click(main, "PushBCommAan"));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.shared().CommOpen, Patience);
-    QVERIFY(!rig.shared().RvcOpen);
-    QVERIFY(!rig.main().serialPort().isOpen());
-    QCOMPARE(ovalFill(main, "OvalRVC"), Red);
-    QCOMPARE(ovalFill(main, "OvalComm"), Red);
-    QCOMPARE(caption(main, "PushBCommAan"), QStringLiteral("Start"));
-    QVERIFY(control(main, "ComboBSerialPort")->isEnabled());
+    RIG_STEP(waitUntilClosed(rig));
     QCOMPARE(topLevel(QStringLiteral("WindowBedienen")), nullptr);
     QCOMPARE(rig.shared().DraaiPositieHuidig, 0);
 }

@@ -1,3 +1,5 @@
+#include "HalfTurnRows.h"
+
 #include <operation/EmergencyStop.h>
 #include <operation/OperationPayloads.h>
 #include <operation/PositionText.h>
@@ -21,13 +23,7 @@ private slots:
 
 void TestOperationRules::halfTurn_data()
 {
-    QTest::addColumn<int>("current");
-    QTest::addColumn<int>("target");
-    QTest::newRow("24") << 24 << 48;
-    QTest::newRow("25") << 25 << 1;
-    QTest::newRow("48") << 48 << 24;
-    QTest::newRow("nothing reported yet") << 0 << 24;
-    QTest::newRow("1") << 1 << 25;
+    addHalfTurnRows();
 }
 
 void TestOperationRules::halfTurn()

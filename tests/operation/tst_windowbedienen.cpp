@@ -1,3 +1,5 @@
+#include "HalfTurnRows.h"
+
 #include <operation/CanvasDraaiSchijf.h>
 #include <operation/ColourField.h>
 #include <operation/PositionLabelLayout.h>
@@ -229,12 +231,7 @@ void TestWindowBedienen::closeReleasesTheMainWindow()
 
 void TestWindowBedienen::halfTurn_data()
 {
-    QTest::addColumn<int>("current");
-    QTest::addColumn<int>("target");
-    QTest::newRow("24") << 24 << 48;
-    QTest::newRow("25") << 25 << 1;
-    QTest::newRow("48") << 48 << 24;
-    QTest::newRow("nothing reported yet") << 0 << 24;
+    addHalfTurnRows();
 }
 
 void TestWindowBedienen::halfTurn()

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <link/ReplyEffects.h>
-#include <platform/SerialPortService.h>
+#include "ReplyEffects.h"
 
-// Effects that go nowhere, so a measurement sees only the link's own work.
-class NoOpEffects : public ReplyEffects
+// Effects that go nowhere: for a link that has nothing to show, and for
+// measuring the link's own work.
+class NullReplyEffects : public ReplyEffects
 {
 public:
     void setRvcIndicator(bool) override { }
@@ -21,16 +21,4 @@ public:
     void applySettingsBlockA(const std::array<int, 8> &) override { }
     void applySettingsBlockB(const std::array<int, 5> &) override { }
     void beep() override { }
-};
-
-// A port that is always open and takes every write without a trace.
-class NullSerialPort : public SerialPortService
-{
-    Q_OBJECT
-public:
-    bool open(const QString &, PortOpenFailure *) override { return true; }
-    void close() override { }
-    bool isOpen() const override { return true; }
-    void write(const QByteArray &) override { }
-    QByteArray readAll() override { return {}; }
 };
