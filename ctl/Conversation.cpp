@@ -11,6 +11,11 @@
 namespace {
 // As the desktop tool's TimerStart: the RVC needs a moment after the port opens.
 constexpr int GreetingDelayMs = 750;
+
+QString secondsText(double seconds)
+{
+    return QString::number(seconds);
+}
 } // namespace
 
 Conversation::Conversation(const CtlOptions &options, Console &console, std::unique_ptr<SerialPortService> port,
@@ -197,9 +202,4 @@ void Conversation::finish(int status)
     if (link_.port().isOpen())
         link_.close();
     emit finished(status);
-}
-
-QString Conversation::secondsText(double seconds) const
-{
-    return QString::number(seconds);
 }

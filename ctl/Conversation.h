@@ -71,7 +71,6 @@ private:
     void answerOverdue();
     void reportOverdue();
     void finish(int status);
-    QString secondsText(double seconds) const;
 
     const CtlOptions &options_;
     Console &console_;

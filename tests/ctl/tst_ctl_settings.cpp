@@ -6,7 +6,9 @@
 #include <link/Datagram.h>
 #include <link/Protocol.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -70,6 +72,8 @@ private slots:
     void speedsAreCoupledBeforeWriting();
     void refusedFileSendsNothing_data();
     void refusedFileSendsNothing();
+    void failedSaveLeavesNothingHalfWritten_data();
+    void failedSaveLeavesNothingHalfWritten();
 };
 
 void TestCtlSettings::roundTrip()
@@ -188,6 +192,48 @@ void TestCtlSettings::refusedFileSendsNothing()
     // Refused before the port was opened: the RVC heard nothing at all.
     QCOMPARE(rig.loggedDatagrams().size(), loggedBefore);
     QVERIFY(!writesSettings(rig.loggedDatagrams()));
+}
+
+void TestCtlSettings::failedSaveLeavesNothingHalfWritten_data()
+{
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("folder missing") << QStringList {} << "no-such-folder/saved.json" << ExitStatus::FileUnusable
+                                    << "cannot write";
+    QTest::newRow("RVC silent") << QStringList {"--silent"} << "saved.json" << ExitStatus::NoAnswer << "no answer";
+}
+
+void TestCtlSettings::failedSaveLeavesNothingHalfWritten()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(QString, fileName);
+    QFETCH(int, exitCode);
+    QFETCH(QString, mentions);
+    CtlRig rig;
+    RIG_STEP(rig.startSimulator(simulator));
+    const QString path = rig.path(fileName);
+    const QByteArray earlier("an earlier backup\n");
+    QFile old(path);
+    const bool hadFile = old.open(QIODevice::WriteOnly) && old.write(earlier) == earlier.size();
+    old.close();
+
+    const CtlRig::Run save = rig.ctlOnSimulator({QStringLiteral("settings"), QStringLiteral("save"), path});
+    QCOMPARE(save.exitCode, exitCode);
+    QCOMPARE(save.errLines().size(), 1);
+    QVERIFY2(save.err.contains(mentions), qPrintable(save.err));
+    QFile after(path);
+    if (hadFile) {
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), earlier);
+    } else {
+        QVERIFY(!after.exists());
+        QVERIFY(rig.loggedDatagrams().isEmpty());
+    }
+    // No temporary file is left beside it either.
+    const QFileInfo info(path);
+    QCOMPARE(info.dir().entryList(QDir::Files).filter(info.fileName()).size(), hadFile ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestCtlSettings)
