@@ -23,6 +23,9 @@ QString PortOpenDetail::openFailed(const QString &systemLocation, const PortOpen
     switch (failure.kind) {
     case PortOpenFailure::Kind::NotFound:
         return where + text("TekstPoortBestaatNiet", taal);
+    // The text names both causes, so a held port reads the same as a
+    // forbidden one here.
+    case PortOpenFailure::Kind::Busy:
     case PortOpenFailure::Kind::NoAccess:
         return where + text("TekstGeenToegang", taal) + QStringLiteral("\n\n") + text("TekstDialout", taal);
     case PortOpenFailure::Kind::Other:

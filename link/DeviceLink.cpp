@@ -102,4 +102,5 @@ void DeviceLink::processDatagram()
     }
     if (state_.BufferUit.BufferUitTeller() > 0)
         sendNext();
+    emit datagramProcessed(in.code());
 }

@@ -66,6 +66,9 @@ signals:
     // A row left the queue (written, or dropped for a bad length), or a
     // command went out at once: the send indicator flashes.
     void rowSent();
+    // A datagram from the RVC has been acted on and the next waiting
+    // command, if any, has gone out. Not for answer 2: that one ends the link.
+    void datagramProcessed(int code);
     // The link has ended; the state is Closed.
     void closed();
 

@@ -1,15 +1,22 @@
 #include "QtSerialPortService.h"
 
+#include <QFile>
+
+#include <unistd.h>
+
 namespace {
 
-PortOpenFailure::Kind failureKind(QSerialPort::SerialPortError error)
+PortOpenFailure::Kind failureKind(QSerialPort::SerialPortError error, const QString &systemLocation)
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
         return PortOpenFailure::Kind::NotFound;
-    // A device that another program holds (locked or busy) is reported as a
-    // permission error too.
+    // A device that another program holds (its lock file, or exclusive use)
+    // is reported as a permission error too; only the device's own access
+    // rights tell the two apart.
     case QSerialPort::PermissionError:
+        if (::access(QFile::encodeName(systemLocation).constData(), R_OK | W_OK) == 0)
+            return PortOpenFailure::Kind::Busy;
         return PortOpenFailure::Kind::NoAccess;
     default:
         return PortOpenFailure::Kind::Other;
@@ -37,7 +44,7 @@ bool QtSerialPortService::open(const QString &systemLocation, PortOpenFailure *f
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         if (failure) {
-            failure->kind = failureKind(port_.error());
+            failure->kind = failureKind(port_.error(), systemLocation);
             failure->systemText = port_.errorString();
         }
         port_.clearError();

@@ -8,7 +8,9 @@
 // language, and the system's own words, which no table can translate.
 struct PortOpenFailure
 {
-    enum class Kind { NotFound, NoAccess, Other };
+    // Busy: the device itself would let this user in, so another program
+    // holds it. NoAccess: this user may not open the device.
+    enum class Kind { NotFound, Busy, NoAccess, Other };
 
     Kind kind = Kind::Other;
     QString systemText;

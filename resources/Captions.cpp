@@ -1,10 +1,5 @@
 #include "Captions.h"
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
-#include <QWidget>
-
 namespace Captions {
 namespace {
 
@@ -76,16 +71,6 @@ constexpr Entry Table[] = {
 };
 // clang-format on
 
-void setCaption(QWidget *control, const QString &caption)
-{
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
-        button->setText(caption);
-    else if (auto *label = qobject_cast<QLabel *>(control))
-        label->setText(caption);
-    else if (auto *field = qobject_cast<QLineEdit *>(control))
-        field->setText(caption);
-}
-
 } // namespace
 
 std::span<const Entry> all()
@@ -107,24 +92,6 @@ std::optional<QString> text(Window window, std::string_view target, int taal)
             return QString::fromUtf8(entry.texts[static_cast<size_t>(taal - 1)]);
     }
     return std::nullopt;
-}
-
-bool apply(Window window, QWidget *root, int taal)
-{
-    if (!hasCaptions(taal))
-        return false;
-    for (const Entry &entry : Table) {
-        if (entry.window != window)
-            continue;
-        const QString caption = QString::fromUtf8(entry.texts[static_cast<size_t>(taal - 1)]);
-        const QLatin1StringView target(entry.target);
-        if (target == QLatin1StringView(Title)) {
-            root->setWindowTitle(caption);
-        } else if (auto *control = root->findChild<QWidget *>(target)) {
-            setCaption(control, caption);
-        }
-    }
-    return true;
 }
 
 } // namespace Captions

@@ -37,6 +37,7 @@ std::optional<QString> text(Window window, std::string_view target, int taal);
 // by objectName, in table order. Targets that are not controls (the text
 // fields of the shared state) are left to the caller. Returns false, and
 // changes nothing, for an index without captions.
+// Lives in rvc_resources; everything above needs no window (rvc_captions).
 bool apply(Window window, QWidget *root, int taal);
 
 } // namespace Captions

@@ -27,6 +27,13 @@ constexpr std::array<ParameterInfo, ParameterCount> Table{{
 }};
 // clang-format on
 
+constexpr std::array<Parameter, ParameterCount> ScreenOrder {
+    P::SnelheidMinimum,  P::SnelheidMaximum,   P::AfremOptrek,      P::AfremPositie,
+    P::CorrectieEind,    P::KickstartSnelheid, P::KickstartDuur,    P::PWM,
+    P::VertragingStart,  P::VertragingBel,     P::VertragingSensor, P::VertragingEind,
+    P::VertragingPWMUit,
+};
+
 template<size_t N> std::array<int, N> encodeBlock(Block block, const std::array<int, N> &values)
 {
     std::array<int, N> bytes {};
@@ -59,6 +66,11 @@ template<size_t N> std::array<int, N> initialValues(Block block)
 std::span<const ParameterInfo> all()
 {
     return Table;
+}
+
+std::span<const Parameter> screenOrder()
+{
+    return ScreenOrder;
 }
 
 std::span<const ParameterInfo> parameters(Block block)
@@ -146,6 +158,18 @@ std::optional<int> coupledSpeed(Parameter changed, int minimum, int maximum)
     if (changed == Parameter::SnelheidMaximum)
         return maximum;
     return std::nullopt;
+}
+
+BlockA coupled(const BlockA &values)
+{
+    constexpr auto minimum = static_cast<size_t>(Parameter::SnelheidMinimum);
+    constexpr auto maximum = static_cast<size_t>(Parameter::SnelheidMaximum);
+    BlockA result = values;
+    // Setting the minimum first may raise the maximum, but the maximum then
+    // takes its own value, so its rule alone decides what stays.
+    if (const auto lowered = coupledSpeed(Parameter::SnelheidMaximum, result[minimum], result[maximum]))
+        result[minimum] = *lowered;
+    return result;
 }
 
 } // namespace SettingsCatalogue

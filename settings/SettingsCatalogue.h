@@ -60,6 +60,10 @@ struct ParameterInfo
 
 // All thirteen, in block and byte order.
 std::span<const ParameterInfo> all();
+// All thirteen in the order the settings window shows them: the eight of
+// block A, then the five of block B. Not byte order: AfremPositie stands
+// above CorrectieEind.
+std::span<const Parameter> screenOrder();
 // The parameters of one block, in byte order.
 std::span<const ParameterInfo> parameters(Block block);
 const ParameterInfo &info(Parameter parameter);
@@ -84,5 +88,10 @@ BlockB initialValuesB();
 // take so that the minimum is not above the maximum, or nothing when it may
 // stay as it is. Any other parameter couples nothing.
 std::optional<int> coupledSpeed(Parameter changed, int minimum, int maximum);
+
+// The values block A ends with when they are set one at a time in byte
+// order and every change runs the speed coupling, as a received block is
+// applied: a minimum above the maximum comes down to the maximum.
+BlockA coupled(const BlockA &values);
 
 } // namespace SettingsCatalogue

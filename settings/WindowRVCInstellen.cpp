@@ -45,17 +45,6 @@ constexpr int ButtonWidth = 192;
 constexpr int ButtonHeight = 20;
 constexpr int ButtonTextSize = 11;
 
-// The screen shows AfremPositie above CorrectieEind; on the wire it is the
-// other way round.
-constexpr std::array<Parameter, SettingsCatalogue::BlockASize> BlockAScreenOrder {
-    Parameter::SnelheidMinimum, Parameter::SnelheidMaximum,   Parameter::AfremOptrek,   Parameter::AfremPositie,
-    Parameter::CorrectieEind,   Parameter::KickstartSnelheid, Parameter::KickstartDuur, Parameter::PWM,
-};
-constexpr std::array<Parameter, SettingsCatalogue::BlockBSize> BlockBScreenOrder {
-    Parameter::VertragingStart, Parameter::VertragingBel,    Parameter::VertragingSensor,
-    Parameter::VertragingEind,  Parameter::VertragingPWMUit,
-};
-
 // The texts the window is created with, before the first language step; by
 // parameter, in block and byte order.
 constexpr std::array<const char *, SettingsCatalogue::ParameterCount> InitialLabels {
@@ -107,14 +96,16 @@ WindowRVCInstellen::WindowRVCInstellen(MainWindowAccess &main)
     blockAGroup->setBorder(true);
     blockAGroup->setObjectName(QStringLiteral("RoundRectangle1"));
     blockAGroup->setGeometry(0, top, GroupWidth, BlockAGroupHeight);
-    buildParameterGroup(blockAGroup, BlockAScreenOrder, Fonts::arialBold(), 33);
+    const std::span<const Parameter> screenOrder = SettingsCatalogue::screenOrder();
+    buildParameterGroup(blockAGroup, screenOrder.first(SettingsCatalogue::BlockASize), Fonts::arialBold(), 33);
 
     top += BlockAGroupHeight + GroupGap;
     auto *blockBGroup = new Panel(Colours::PanelGrey, GroupCorner, this);
     blockBGroup->setBorder(true);
     blockBGroup->setObjectName(QStringLiteral("RoundRectangle3"));
     blockBGroup->setGeometry(0, top, GroupWidth, BlockBGroupHeight);
-    buildParameterGroup(blockBGroup, BlockBScreenOrder, boldFont(QApplication::font()), 36);
+    buildParameterGroup(blockBGroup, screenOrder.last(SettingsCatalogue::BlockBSize), boldFont(QApplication::font()),
+                        36);
 
     updateAccessibleNames();
 }
@@ -339,7 +330,7 @@ void WindowRVCInstellen::showVersion(const QString &text)
 
 void WindowRVCInstellen::applyBlockA(const SettingsCatalogue::BlockA &bytes)
 {
-    setValues(Block::A, SettingsCatalogue::decodeA(bytes));
+    setValues(Block::A, SettingsCatalogue::coupled(SettingsCatalogue::decodeA(bytes)));
 }
 
 void WindowRVCInstellen::applyBlockB(const SettingsCatalogue::BlockB &bytes)
@@ -349,9 +340,10 @@ void WindowRVCInstellen::applyBlockB(const SettingsCatalogue::BlockB &bytes)
 
 void WindowRVCInstellen::setValues(Block block, std::span<const int> values)
 {
-    // One at a time in byte order, so the minimum speed is set and coupled
-    // before the maximum; the slider keeps the value within its range and its
-    // change handler writes the text of what it holds.
+    // One at a time in byte order. Block A comes already coupled, so the
+    // speed pair ends as the catalogue says whatever the sliders' own
+    // coupling does on the way. The slider keeps the value within its range
+    // and its change handler writes the text of what it holds.
     const auto parameters = SettingsCatalogue::parameters(block);
     for (size_t i = 0; i < parameters.size() && i < values.size(); ++i)
         row(parameters[i].id).slider->setValue(values[i]);

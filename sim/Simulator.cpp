@@ -22,6 +22,8 @@ TurntableModel::Setup setupFrom(const SimulatorOptions &options)
     setup.position = options.position;
     setup.deadSensors = QSet<int>(options.missing.cbegin(), options.missing.cend());
     setup.version = options.version;
+    setup.blockA = options.blockA;
+    setup.blockB = options.blockB;
     return setup;
 }
 } // namespace

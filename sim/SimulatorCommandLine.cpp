@@ -1,5 +1,7 @@
 #include "SimulatorCommandLine.h"
 
+#include "TurntableModel.h"
+
 #include <link/Protocol.h>
 
 #include <QCommandLineParser>
@@ -11,6 +13,7 @@ constexpr int MaxDelayMs = 60000;
 constexpr int MaxNoise = 1000;
 constexpr int MaxCutAfter = 1000;
 constexpr int MaxVersionNumber = 127;
+constexpr int MaxWireByte = 127;
 
 // Built afresh for every use, so parsing and help always agree.
 struct Parser
@@ -60,6 +63,14 @@ struct Parser
                             QStringLiteral("Write every valid datagram received to <file> (replacing it), "
                                            "one a line as upper-case hex bytes, e.g. C1 14 00 55."),
                             QStringLiteral("file")};
+    QCommandLineOption blockA {QStringLiteral("block-a"),
+                               QStringLiteral("Settings block A held at start: eight wire bytes 0..127 separated by "
+                                              "commas (default: 50,50,3,20,3,50,10,15)."),
+                               QStringLiteral("bytes")};
+    QCommandLineOption blockB {QStringLiteral("block-b"),
+                               QStringLiteral("Settings block B held at start: five wire bytes 0..127 separated by "
+                                              "commas (default: 0,0,127,50,50)."),
+                               QStringLiteral("bytes")};
     QCommandLineOption version {QStringLiteral("version"),
                                 QStringLiteral("Firmware version answered to code 20: three numbers 0..127 "
                                                "(default: 1,0,0)."),
@@ -83,7 +94,7 @@ struct Parser
                            "stands it is only answered. 51 and 52 with a whole block (8 or 5 bytes) store it;\n"
                            "with any other length they answer the stored block."));
         parser.addOptions({help, name, replyMs, stepMs, position, missing, silent, noise, split, cutAfter, lateAnswers,
-                           log, version});
+                           log, blockA, blockB, version});
     }
 };
 
@@ -99,6 +110,22 @@ std::optional<int> number(const QString &text, int low, int high)
 QString rangeError(const QString &option, const QString &value, const QString &expected)
 {
     return QStringLiteral("invalid value '%1' for --%2: expected %3").arg(value, option, expected);
+}
+
+// Exactly `count` numbers from low to high, separated by commas.
+std::optional<QList<int>> numbers(const QString &text, qsizetype count, int low, int high)
+{
+    const QStringList items = text.split(QLatin1Char(','));
+    if (items.size() != count)
+        return std::nullopt;
+    QList<int> values;
+    for (const QString &item : items) {
+        const auto value = number(item, low, high);
+        if (!value)
+            return std::nullopt;
+        values.append(*value);
+    }
+    return values;
 }
 } // namespace
 
@@ -179,6 +206,27 @@ SimulatorCommandLine::Result SimulatorCommandLine::parse(const QStringList &argu
             return fail(rangeError(QStringLiteral("version"), versionText,
                                    QStringLiteral("three numbers from 0 to 127 separated by commas")));
         o.version[i] = *value;
+    }
+
+    struct Block
+    {
+        const QCommandLineOption &option;
+        QList<int> &target;
+        qsizetype size;
+        const char *expected;
+    };
+    const Block blocks[] = {
+        {p.blockA, o.blockA, TurntableModel::BlockASize, "eight numbers from 0 to 127 separated by commas"},
+        {p.blockB, o.blockB, TurntableModel::BlockBSize, "five numbers from 0 to 127 separated by commas"},
+    };
+    for (const Block &b : blocks) {
+        if (!p.parser.isSet(b.option))
+            continue;
+        const QString text = p.parser.value(b.option);
+        const auto values = numbers(text, b.size, 0, MaxWireByte);
+        if (!values)
+            return fail(rangeError(b.option.names().constFirst(), text, QLatin1String(b.expected)));
+        b.target = *values;
     }
 
     o.silent = p.parser.isSet(p.silent);

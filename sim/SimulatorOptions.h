@@ -21,4 +21,7 @@ struct SimulatorOptions
     bool lateAnswers = false;
     QString logFile;
     std::array<int, 3> version {1, 0, 0};
+    // Wire bytes of the settings blocks at start; empty keeps the model's own.
+    QList<int> blockA;
+    QList<int> blockB;
 };

@@ -7,7 +7,12 @@ TurntableModel::TurntableModel(const Setup &setup)
     , target_(setup.position)
     , deadSensors_(setup.deadSensors)
     , version_(setup.version)
-{ }
+{
+    if (setup.blockA.size() == BlockASize)
+        blockA_ = setup.blockA;
+    if (setup.blockB.size() == BlockBSize)
+        blockB_ = setup.blockB;
+}
 
 int TurntableModel::motorStatus() const
 {

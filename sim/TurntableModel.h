@@ -27,6 +27,10 @@ public:
         // Positions whose sensor is dead.
         QSet<int> deadSensors;
         std::array<int, 3> version {1, 0, 0};
+        // Settings blocks at start (8 and 5 wire bytes); empty keeps the
+        // controller's factory blocks.
+        QList<int> blockA;
+        QList<int> blockB;
     };
 
     static constexpr int BlockASize = 8;

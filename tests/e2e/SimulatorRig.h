@@ -2,6 +2,7 @@
 
 #include <app/WindowMain.h>
 #include <tests/support/RecordingDesktop.h>
+#include <tests/support/RigStep.h>
 #include <tests/support/SimulatorProcess.h>
 
 #include <QColor>
@@ -12,15 +13,6 @@
 #include <memory>
 
 class QWidget;
-
-// Runs one step of the rig (or any function that checks with QVERIFY/QTRY) and
-// ends the calling test function when that step has failed.
-#define RIG_STEP(step)                                                                                                 \
-    do {                                                                                                               \
-        step;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 namespace E2e {
 

@@ -10,6 +10,7 @@
 #include <platform/QtSerialPortService.h>
 #include <tests/support/PseudoTerminal.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -38,6 +39,7 @@ private slots:
     void answersBehindAnswer2AreDropped_data();
     void answersBehindAnswer2AreDropped();
     void reportSplitOverReadsStillArrives();
+    void eachDatagramIsAnnouncedAfterTheNextRowLeft();
 
 private:
     std::unique_ptr<RecordingEffects> effects_;
@@ -143,6 +145,32 @@ void TestDeviceLink::reportSplitOverReadsStillArrives()
     rvc.write(Report.sliced(3));
     QTRY_COMPARE(state.DraaiPositieHuidig, 12);
     QCOMPARE(effects_->calls.first(), QStringLiteral("position 12"));
+}
+
+void TestDeviceLink::eachDatagramIsAnnouncedAfterTheNextRowLeft()
+{
+    // A program without windows learns from the announcement which answer
+    // came, and may already find the next command on the line.
+    SharedState &state = link_->state();
+    PseudoTerminal rvc;
+    QVERIFY(rvc.open());
+    QVERIFY(link_->open(rvc.devicePath()));
+    QVERIFY(state.BufferUit.appendTogether({{Protocol::CmdVersieVragen}, {Protocol::CmdInstellingenA}}));
+    link_->sendNext();
+    QTRY_COMPARE(rvc.received(), VersionRequest);
+
+    QStringList seen;
+    connect(link_.get(), &DeviceLink::datagramProcessed, this,
+            [&](int code) { seen << QStringLiteral("%1 queue %2").arg(code).arg(state.BufferUit.BufferUitTeller()); });
+    rvc.write(Datagram::frame(Protocol::CmdVersieVragen, {1, 5, 12}) + Report);
+    QTRY_COMPARE(seen, (QStringList {"20 queue 0", "10 queue 0"}));
+    QTRY_COMPARE(rvc.received(), VersionRequest + QByteArray::fromHex("C1330072"));
+
+    // Answer 2 is announced by the end of the link instead.
+    QSignalSpy closed(link_.get(), &DeviceLink::closed);
+    rvc.write(Disconnect);
+    QTRY_COMPARE(closed.size(), 1);
+    QCOMPARE(seen.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLink)

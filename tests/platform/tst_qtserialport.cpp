@@ -20,6 +20,7 @@ private slots:
     void peerBytesRaiseDataAvailable();
     void reopensAfterClose();
     void missingDeviceFailsWithAReason();
+    void portHeldByAnotherIsBusy();
 
 private:
     // Reads until `count` bytes have come in; a burst may need several reads.
@@ -133,6 +134,18 @@ void TestQtSerialPort::missingDeviceFailsWithAReason()
     QVERIFY(!failure.systemText.isEmpty());
     // The service still works afterwards.
     QVERIFY(port_->open(peer_->devicePath()));
+}
+
+void TestQtSerialPort::portHeldByAnotherIsBusy()
+{
+    QVERIFY(port_->open(peer_->devicePath()));
+    QtSerialPortService second;
+    PortOpenFailure failure;
+    QVERIFY(!second.open(peer_->devicePath(), &failure));
+    // The device's rights would let this user in: someone else has it.
+    QCOMPARE(failure.kind, PortOpenFailure::Kind::Busy);
+    port_->close();
+    QVERIFY2(second.open(peer_->devicePath(), &failure), qPrintable(failure.systemText));
 }
 
 QTEST_GUILESS_MAIN(TestQtSerialPort)

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace SettingsCatalogue;
 
 Q_DECLARE_METATYPE(SettingsCatalogue::Parameter)
@@ -38,6 +40,9 @@ private slots:
 
     void coupledSpeed_data();
     void coupledSpeed();
+    void coupledBlock_data();
+    void coupledBlock();
+    void screenOrderShowsEveryParameterOnce();
 };
 
 void TestSettingsCatalogue::blocksListTheirParametersInByteOrder()
@@ -234,6 +239,44 @@ void TestSettingsCatalogue::coupledSpeed()
     QFETCH(int, other);
     const std::optional<int> coupled = SettingsCatalogue::coupledSpeed(changed, minimum, maximum);
     QCOMPARE(coupled.value_or(-1), other);
+}
+
+void TestSettingsCatalogue::coupledBlock_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("minimumAfter");
+    QTest::newRow("received 80 and 60 end at 60 and 60") << 80 << 60 << 60;
+    QTest::newRow("received 60 and 80 stay") << 60 << 80 << 60;
+    QTest::newRow("equal speeds stay") << 45 << 45 << 45;
+    QTest::newRow("maximum 0 takes the minimum down") << 100 << 0 << 0;
+}
+
+void TestSettingsCatalogue::coupledBlock()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, minimumAfter);
+    const BlockA values {minimum, maximum, 6, -20, 4, 7, 20, 1};
+    const BlockA after = coupled(values);
+    QCOMPARE(after[0], minimumAfter);
+    QCOMPARE(after[1], maximum);
+    // No other parameter is touched.
+    QCOMPARE(toList(std::span<const int>(after).subspan(2)), toList(std::span<const int>(values).subspan(2)));
+}
+
+void TestSettingsCatalogue::screenOrderShowsEveryParameterOnce()
+{
+    const std::span<const Parameter> order = screenOrder();
+    QCOMPARE(order.size(), size_t(ParameterCount));
+    for (const ParameterInfo &p : all())
+        QCOMPARE(std::count(order.begin(), order.end(), p.id), 1);
+    // Each block keeps its own rows; on screen the braking positions come
+    // before the correction, on the wire after it.
+    for (size_t i = 0; i < order.size(); ++i)
+        QCOMPARE(info(order[i]).block, i < size_t(BlockASize) ? Block::A : Block::B);
+    QCOMPARE(order[3], Parameter::AfremPositie);
+    QCOMPARE(order[4], Parameter::CorrectieEind);
 }
 
 QTEST_APPLESS_MAIN(TestSettingsCatalogue)

@@ -40,14 +40,18 @@ void TestSimulatorCommandLine::defaults()
     QVERIFY(!o.lateAnswers);
     QVERIFY(o.logFile.isEmpty());
     QCOMPARE(o.version, (std::array<int, 3> {1, 0, 0}));
+    QVERIFY(o.blockA.isEmpty());
+    QVERIFY(o.blockB.isEmpty());
 }
 
 void TestSimulatorCommandLine::everyOption()
 {
-    const auto result
-        = parse({"--name",      "bench",     "--reply-ms",     "0",        "--step-ms",  "5",         "--position",
-                 "48",          "--missing", "3, 5,3",         "--silent", "--noise",    "7",         "--split",
-                 "--cut-after", "4",         "--late-answers", "--log",    "/tmp/x.log", "--version", "2,7,13"});
+    const QStringList blocks {"--block-a", "0,100,6,40,4,0,20,1", "--block-b", "1,2,3,4,127"};
+    const auto result = parse(
+        QStringList {"--name",      "bench",     "--reply-ms",     "0",        "--step-ms",  "5",         "--position",
+                     "48",          "--missing", "3, 5,3",         "--silent", "--noise",    "7",         "--split",
+                     "--cut-after", "4",         "--late-answers", "--log",    "/tmp/x.log", "--version", "2,7,13"}
+        + blocks);
     QCOMPARE(result.outcome, Outcome::Run);
     const SimulatorOptions &o = result.options;
     QCOMPARE(o.name, QStringLiteral("bench"));
@@ -62,6 +66,8 @@ void TestSimulatorCommandLine::everyOption()
     QVERIFY(o.lateAnswers);
     QCOMPARE(o.logFile, QStringLiteral("/tmp/x.log"));
     QCOMPARE(o.version, (std::array<int, 3> {2, 7, 13}));
+    QCOMPARE(o.blockA, (QList<int> {0, 100, 6, 40, 4, 0, 20, 1}));
+    QCOMPARE(o.blockB, (QList<int> {1, 2, 3, 4, 127}));
 }
 
 void TestSimulatorCommandLine::refused_data()
@@ -79,6 +85,8 @@ void TestSimulatorCommandLine::refused_data()
     QTest::newRow("missing empty item") << QStringList {"--missing", "3,,4"} << "--missing";
     QTest::newRow("version two numbers") << QStringList {"--version", "1,2"} << "--version";
     QTest::newRow("version 128") << QStringList {"--version", "1,2,128"} << "--version";
+    QTest::newRow("block A of seven") << QStringList {"--block-a", "1,2,3,4,5,6,7"} << "--block-a";
+    QTest::newRow("block B byte 128") << QStringList {"--block-b", "0,0,128,50,50"} << "--block-b";
     QTest::newRow("name with slash") << QStringList {"--name", "a/b"} << "--name";
     QTest::newRow("empty log name") << QStringList {"--log", ""} << "--log";
     QTest::newRow("value missing") << QStringList {"--noise"} << "noise";
@@ -101,7 +109,7 @@ void TestSimulatorCommandLine::helpNamesEveryOption()
     QCOMPARE(parse({"-h"}).outcome, Outcome::Help);
     const QString help = SimulatorCommandLine::helpText();
     for (const char *option : {"--name", "--reply-ms", "--step-ms", "--position", "--missing", "--silent", "--noise",
-                               "--split", "--log", "--version", "--help"})
+                               "--split", "--log", "--block-a", "--block-b", "--version", "--help"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 

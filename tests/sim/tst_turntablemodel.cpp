@@ -54,6 +54,7 @@ private slots:
     void normalStop_data();
     void normalStop();
     void settingsAreStoredAndReadBack();
+    void settingsStartFromTheSetup();
 };
 
 void TestTurntableModel::answers_data()
@@ -206,6 +207,16 @@ void TestTurntableModel::settingsAreStoredAndReadBack()
     QCOMPARE(modelText(receive(model, {51})), QStringLiteral("51 [1, 2, 3, 4, 5, 6, 7, 128]"));
     QCOMPARE(modelText(receive(model, {52})), QStringLiteral("52 [9, 8, 7, 6, 5]"));
     QCOMPARE(modelText(receive(model, {4})), QStringLiteral("4 [1]"));
+}
+
+void TestTurntableModel::settingsStartFromTheSetup()
+{
+    TurntableModel::Setup setup;
+    setup.blockA = {10, 90, 6, 0, 1, 0, 20, 1};
+    setup.blockB = {1, 2, 3, 4, 5};
+    TurntableModel model(setup);
+    QCOMPARE(modelText(receive(model, {51})), QStringLiteral("51 [10, 90, 6, 0, 1, 0, 20, 1]"));
+    QCOMPARE(modelText(receive(model, {52})), QStringLiteral("52 [1, 2, 3, 4, 5]"));
 }
 
 QTEST_APPLESS_MAIN(TestTurntableModel)

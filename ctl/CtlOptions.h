@@ -1,0 +1,42 @@
+#pragma once
+
+#include <link/Protocol.h>
+
+#include <QString>
+
+// One run of rvc-ctl as chosen on its command line.
+struct CtlOptions
+{
+    enum class Command {
+        Ports,
+        Status,
+        Version,
+        Turn,
+        HalfTurn,
+        Stop,
+        Emergency,
+        Release,
+        SettingsGet,
+        SettingsSave,
+        SettingsLoad,
+        SensorTest,
+    };
+
+    Command command = Command::Ports;
+    // A name from the port list or a device path, as the user wrote it.
+    QString port;
+    // The longest wait for each answer of the RVC.
+    double timeoutSeconds = 2.0;
+    // The longest silence between two position reports while a turn is
+    // followed: reaching the next position can take longer than an answer.
+    double turnTimeoutSeconds = 30.0;
+    int target = 0;
+    int direction = Protocol::DirectionRight;
+    bool wait = false;
+    bool json = false;
+    bool dryRun = false;
+    QString file;
+
+    int timeoutMs() const { return static_cast<int>(timeoutSeconds * 1000.0); }
+    int turnTimeoutMs() const { return static_cast<int>(turnTimeoutSeconds * 1000.0); }
+};

@@ -1,0 +1,84 @@
+#include "CtlProgram.h"
+
+#include "Console.h"
+#include "Conversation.h"
+#include "ExitStatus.h"
+#include "SensorTestCommand.h"
+#include "SettingsFetchCommand.h"
+#include "SettingsLoadCommand.h"
+#include "StatusCommand.h"
+#include "StopCommand.h"
+#include "TurnCommand.h"
+
+#include <platform/PortList.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+
+CtlProgram::CtlProgram(const CtlOptions &options, Console &console)
+    : options_(options)
+    , console_(console)
+{ }
+
+int CtlProgram::run()
+{
+    if (options_.command == CtlOptions::Command::Ports)
+        return listPorts();
+
+    const std::unique_ptr<CtlCommand> command = makeCommand();
+    if (const std::optional<int> status = command->prepare(console_))
+        return *status;
+
+    Conversation conversation(options_, console_);
+    int result = ExitStatus::Ok;
+    QEventLoop loop;
+    QObject::connect(&conversation, &Conversation::finished, &loop, [&result, &loop](int status) {
+        result = status;
+        loop.quit();
+    });
+    // Started from inside the loop, so that even a port that fails at once
+    // finishes a loop that is running.
+    QTimer::singleShot(0, &conversation,
+                       [&conversation, &command] { conversation.start([&] { command->run(conversation); }); });
+    loop.exec();
+    return result;
+}
+
+int CtlProgram::listPorts()
+{
+    const QList<PortEntry> ports = PortList::availablePorts();
+    qsizetype width = 0;
+    for (const PortEntry &port : ports)
+        width = std::max(width, port.name.size());
+    for (const PortEntry &port : ports)
+        console_.print(QStringLiteral("%1  %2").arg(port.name, -static_cast<int>(width)).arg(port.systemLocation));
+    return ExitStatus::Ok;
+}
+
+std::unique_ptr<CtlCommand> CtlProgram::makeCommand() const
+{
+    using Command = CtlOptions::Command;
+    switch (options_.command) {
+    case Command::Status:
+    case Command::Version:
+        return std::make_unique<StatusCommand>(options_);
+    case Command::Turn:
+    case Command::HalfTurn:
+        return std::make_unique<TurnCommand>(options_);
+    case Command::Stop:
+    case Command::Emergency:
+    case Command::Release:
+        return std::make_unique<StopCommand>(options_);
+    case Command::SettingsGet:
+    case Command::SettingsSave:
+        return std::make_unique<SettingsFetchCommand>(options_);
+    case Command::SettingsLoad:
+        return std::make_unique<SettingsLoadCommand>(options_);
+    case Command::SensorTest:
+    case Command::Ports:
+        break;
+    }
+    return std::make_unique<SensorTestCommand>(options_);
+}

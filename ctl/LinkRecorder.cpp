@@ -1,0 +1,18 @@
+#include "LinkRecorder.h"
+
+void LinkRecorder::markSensor(int position)
+{
+    if (position >= 1 && position <= Protocol::PositionCount)
+        marked_[static_cast<size_t>(position)] = true;
+}
+
+void LinkRecorder::forgetBlocks()
+{
+    blockA_.reset();
+    blockB_.reset();
+}
+
+bool LinkRecorder::isMarked(int position) const
+{
+    return position >= 1 && position <= Protocol::PositionCount && marked_[static_cast<size_t>(position)];
+}

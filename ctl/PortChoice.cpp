@@ -1,0 +1,53 @@
+#include "PortChoice.h"
+
+#include "ExitStatus.h"
+
+#include <link/SharedState.h>
+#include <resources/Captions.h>
+
+namespace PortChoice {
+
+std::optional<PortEntry> resolve(const QString &nameOrPath, const QList<PortEntry> &ports)
+{
+    for (const PortEntry &port : ports) {
+        if (port.name == nameOrPath)
+            return port;
+    }
+    if (nameOrPath.contains(QLatin1Char('/')))
+        return PortEntry {nameOrPath, nameOrPath};
+    return std::nullopt;
+}
+
+Problem unknownName(const QString &name)
+{
+    return {ExitStatus::PortMissing, QStringLiteral("no port named '%1'; 'rvc-ctl ports' lists the ports").arg(name)};
+}
+
+Problem openFailed(const QString &port, const PortOpenFailure &failure)
+{
+    switch (failure.kind) {
+    case PortOpenFailure::Kind::NotFound:
+        return {ExitStatus::PortMissing, QStringLiteral("%1: the port does not exist").arg(port)};
+    case PortOpenFailure::Kind::Busy:
+        return {ExitStatus::PortBusy, QStringLiteral("%1: the port is busy: another program is using it").arg(port)};
+    case PortOpenFailure::Kind::NoAccess: {
+        // The same way to get access as the desktop tool gives.
+        const QString hint
+            = Captions::text(Captions::Window::Main, "TekstDialout", Language::English).value_or(QString());
+        return {ExitStatus::PortNoAccess, QStringLiteral("%1: no permission to open the port. %2").arg(port, hint)};
+    }
+    case PortOpenFailure::Kind::Other:
+        break;
+    }
+    QString message = QStringLiteral("%1: the port cannot be opened").arg(port);
+    if (!failure.systemText.isEmpty())
+        message += QStringLiteral(" (%1)").arg(failure.systemText);
+    return {ExitStatus::PortFailed, message};
+}
+
+Problem lost(const QString &port)
+{
+    return {ExitStatus::PortFailed, QStringLiteral("%1: the port went away").arg(port)};
+}
+
+} // namespace PortChoice

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CtlCommand.h"
+#include "CtlOptions.h"
+
+// turn and half-turn: asks where the bridge stands, as the operation window
+// does when it opens, then sends the turn; with --wait follows the reports
+// until the bridge stands.
+class TurnCommand : public CtlCommand
+{
+public:
+    explicit TurnCommand(const CtlOptions &options)
+        : options_(options)
+    { }
+
+    void run(Conversation &conversation) override;
+
+private:
+    void turnTo(Conversation &conversation, int target);
+    bool followed(Conversation &conversation, int target);
+
+    const CtlOptions &options_;
+};

@@ -1,0 +1,29 @@
+#include "Console.h"
+#include "CtlCommandLine.h"
+#include "CtlProgram.h"
+#include "ExitStatus.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rvc-ctl"));
+
+    Console console;
+    const CtlCommandLine::Result command = CtlCommandLine::parse(QCoreApplication::arguments());
+    if (command.outcome == CtlCommandLine::Outcome::Help) {
+        std::fputs(command.text.toUtf8().constData(), stdout);
+        return ExitStatus::Ok;
+    }
+    if (command.outcome == CtlCommandLine::Outcome::Error) {
+        console.error(command.text);
+        std::fputs("Try 'rvc-ctl --help' for the commands and options.\n", stderr);
+        return ExitStatus::Usage;
+    }
+
+    CtlProgram program(command.options, console);
+    return program.run();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <tests/support/RigStep.h>
+#include <tests/support/SimulatorProcess.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// rvc-ctl as a user runs it, against the simulator as a process of its own:
+// both are the built programs, found through RVC_CTL and RVC_SIM.
+class CtlRig
+{
+public:
+    // How long a step may take before the test gives up: far above what a
+    // loaded machine needs, so only a real hang fails.
+    static constexpr int Patience = 30000;
+    static constexpr char PortName[] = "RVC-simulator";
+
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+        QStringList outLines() const;
+        QStringList errLines() const;
+    };
+
+    CtlRig();
+    ~CtlRig();
+
+    // Starts rvc-sim with these arguments and a log of its own, and waits
+    // until it serves its device.
+    void startSimulator(const QStringList &arguments);
+    // Runs rvc-ctl to its end.
+    Run ctl(const QStringList &arguments) const;
+    // rvc-ctl with --port naming the simulator.
+    Run ctlOnSimulator(const QStringList &arguments) const;
+
+    // Every datagram the simulator received, one line each, as "C1 14 00 55".
+    QStringList loggedDatagrams() const;
+    QString path(const QString &fileName) const { return folder_.filePath(fileName); }
+    SimulatorProcess &simulator() { return *simulator_; }
+
+private:
+    QTemporaryDir folder_;
+    QString logPath_;
+    int runs_ = 0;
+    std::unique_ptr<SimulatorProcess> simulator_;
+};

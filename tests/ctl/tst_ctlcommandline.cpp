@@ -1,0 +1,146 @@
+#include <ctl/CtlCommandLine.h>
+#include <ctl/ExitStatus.h>
+
+#include <QTest>
+
+using Command = CtlOptions::Command;
+using Outcome = CtlCommandLine::Outcome;
+
+Q_DECLARE_METATYPE(CtlOptions::Command)
+
+class TestCtlCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void accepted_data();
+    void accepted();
+    void refused_data();
+    void refused();
+    void helpForTheProgramAndEachCommand_data();
+    void helpForTheProgramAndEachCommand();
+};
+
+namespace {
+CtlCommandLine::Result parse(QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("rvc-ctl"));
+    return CtlCommandLine::parse(arguments);
+}
+} // namespace
+
+void TestCtlCommandLine::accepted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<double>("timeout");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<bool>("wait");
+    QTest::addColumn<QString>("file");
+
+    const QString sim = QStringLiteral("RVC-simulator");
+    QTest::newRow("ports without a port")
+        << QStringList {"ports"} << Command::Ports << "" << 2.0 << 0 << 1 << false << "";
+    QTest::newRow("status") << QStringList {"--port", "RVC-simulator", "status"} << Command::Status << sim << 2.0 << 0
+                            << 1 << false << "";
+    QTest::newRow("options after the command") << QStringList {"version", "--port", "/dev/ttyUSB0", "--timeout", "0.5"}
+                                               << Command::Version << "/dev/ttyUSB0" << 0.5 << 0 << 1 << false << "";
+    QTest::newRow("turn left and wait") << QStringList {"--port", "RVC-simulator", "turn", "48", "--left", "--wait"}
+                                        << Command::Turn << sim << 2.0 << 48 << 2 << true << "";
+    QTest::newRow("turn right") << QStringList {"--port=RVC-simulator", "turn", "1", "--right"} << Command::Turn << sim
+                                << 2.0 << 1 << 1 << false << "";
+    QTest::newRow("half-turn") << QStringList {"--port", "RVC-simulator", "half-turn", "--wait"} << Command::HalfTurn
+                               << sim << 2.0 << 0 << 1 << true << "";
+    QTest::newRow("emergency") << QStringList {"--port", "RVC-simulator", "emergency"} << Command::Emergency << sim
+                               << 2.0 << 0 << 1 << false << "";
+    QTest::newRow("settings save") << QStringList {"--port", "RVC-simulator", "settings", "save", "rvc.json"}
+                                   << Command::SettingsSave << sim << 2.0 << 0 << 1 << false << "rvc.json";
+    QTest::newRow("dry run needs no port") << QStringList {"settings", "load", "rvc.json", "--dry-run"}
+                                           << Command::SettingsLoad << "" << 2.0 << 0 << 1 << false << "rvc.json";
+    QTest::newRow("sensortest") << QStringList {"--port", "RVC-simulator", "--timeout", "10", "sensortest", "--json"}
+                                << Command::SensorTest << sim << 10.0 << 0 << 1 << false << "";
+}
+
+void TestCtlCommandLine::accepted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Command, command);
+    QFETCH(QString, port);
+    QFETCH(double, timeout);
+    QFETCH(int, target);
+    QFETCH(int, direction);
+    QFETCH(bool, wait);
+    QFETCH(QString, file);
+
+    const auto result = parse(arguments);
+    QVERIFY2(result.outcome == Outcome::Run, qPrintable(result.text));
+    const CtlOptions &o = result.options;
+    QCOMPARE(o.command, command);
+    QCOMPARE(o.port, port);
+    QCOMPARE(o.timeoutSeconds, timeout);
+    QCOMPARE(o.target, target);
+    QCOMPARE(o.direction, direction);
+    QCOMPARE(o.wait, wait);
+    QCOMPARE(o.file, file);
+}
+
+void TestCtlCommandLine::refused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("nothing") << QStringList {} << "no command";
+    QTest::newRow("unknown command") << QStringList {"spin"} << "spin";
+    QTest::newRow("no port") << QStringList {"status"} << "--port";
+    QTest::newRow("settings alone") << QStringList {"--port", "x", "settings"} << "get, save or load";
+    QTest::newRow("unknown settings command") << QStringList {"--port", "x", "settings", "erase"} << "erase";
+    QTest::newRow("turn without target") << QStringList {"--port", "x", "turn"} << "needs N";
+    QTest::newRow("turn to 0") << QStringList {"--port", "x", "turn", "0"} << "'0'";
+    QTest::newRow("turn to 49") << QStringList {"--port", "x", "turn", "49"} << "'49'";
+    QTest::newRow("turn both ways") << QStringList {"--port", "x", "turn", "5", "--left", "--right"} << "--left";
+    QTest::newRow("option of another command") << QStringList {"--port", "x", "status", "--wait"} << "--wait";
+    QTest::newRow("save without file") << QStringList {"--port", "x", "settings", "save"} << "FILE";
+    QTest::newRow("stray argument") << QStringList {"--port", "x", "stop", "now"} << "now";
+    QTest::newRow("timeout 0") << QStringList {"--port", "x", "--timeout", "0", "status"} << "--timeout";
+    QTest::newRow("timeout text") << QStringList {"--port", "x", "--timeout", "soon", "status"} << "--timeout";
+    QTest::newRow("turn timeout too long")
+        << QStringList {"--port", "x", "--turn-timeout", "4000", "sensortest"} << "--turn-timeout";
+    QTest::newRow("unknown option") << QStringList {"--port", "x", "status", "--fast"} << "fast";
+}
+
+void TestCtlCommandLine::refused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, mentions);
+    const auto result = parse(arguments);
+    QCOMPARE(result.outcome, Outcome::Error);
+    QVERIFY2(result.text.contains(mentions), qPrintable(result.text));
+    QVERIFY2(!result.text.contains(QLatin1Char('\n')), "a message is one line");
+}
+
+void TestCtlCommandLine::helpForTheProgramAndEachCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::newRow("program") << QStringList {"--help"}
+                             << QStringList {"--port",     "--timeout",   "--turn-timeout",
+                                             "ports",      "half-turn",   "settings load FILE",
+                                             "sensortest", "Exit status", "10 "};
+    QTest::newRow("turn") << QStringList {"turn", "--help"} << QStringList {"--left", "--right", "--wait", "1..48"};
+    QTest::newRow("settings") << QStringList {"settings", "-h"} << QStringList {"get", "save", "load"};
+    QTest::newRow("settings load") << QStringList {"settings", "load", "--help"} << QStringList {"--dry-run", "FILE"};
+    QTest::newRow("sensortest") << QStringList {"sensortest", "--help"} << QStringList {"--json", "revolution"};
+}
+
+void TestCtlCommandLine::helpForTheProgramAndEachCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, mentions);
+    const auto result = parse(arguments);
+    QCOMPARE(result.outcome, Outcome::Help);
+    for (const QString &mention : mentions)
+        QVERIFY2(result.text.contains(mention), qPrintable(mention));
+}
+
+QTEST_GUILESS_MAIN(TestCtlCommandLine)
+#include "tst_ctlcommandline.moc"
