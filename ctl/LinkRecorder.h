@@ -1,7 +1,7 @@
 #pragma once
 
+#include <link/NullReplyEffects.h>
 #include <link/Protocol.h>
-#include <link/ReplyEffects.h>
 
 #include <array>
 #include <optional>
@@ -9,23 +9,15 @@
 // What the link reports, kept for the command that asked: rvc-ctl has no
 // windows to write into, so every effect that carries news is recorded and
 // the rest (indicators, captions, repaints, beeps) has nothing to do.
-class LinkRecorder : public ReplyEffects
+class LinkRecorder : public NullReplyEffects
 {
 public:
-    void setRvcIndicator(bool) override { }
-    void setCommIndicator(bool) override { }
-    void setPortSelectorEnabled(bool) override { }
-    void setConnectCaption(const QString &) override { }
-    void showCurrentPosition(int) override { }
-    void setStatus(const std::optional<QString> &, StatusBackground) override { }
     bool polarityFieldIsRed() override { return polarityRed_; }
     void setPolarityFieldRed(bool red) override { polarityRed_ = red; }
-    void repaintDisc() override { }
     void markSensor(int position) override;
     void showVersion(const QString &text) override { version_ = text; }
     void applySettingsBlockA(const std::array<int, 8> &bytes) override { blockA_ = bytes; }
     void applySettingsBlockB(const std::array<int, 5> &bytes) override { blockB_ = bytes; }
-    void beep() override { }
 
     // The version text as the settings window shows it; empty until answer 20.
     const QString &version() const { return version_; }

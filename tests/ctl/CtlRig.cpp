@@ -1,6 +1,5 @@
 #include "CtlRig.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -21,13 +20,7 @@ CtlRig::~CtlRig() = default;
 
 void CtlRig::startSimulator(const QStringList &arguments)
 {
-    QVERIFY2(folder_.isValid(), "no folder for the simulator's log");
-    QVERIFY2(QFileInfo(SimulatorProcess::program()).isExecutable(), "RVC_SIM must name the built simulator");
-    simulator_.reset();
-    logPath_ = folder_.filePath(QStringLiteral("received-%1.log").arg(++runs_));
-    simulator_ = std::make_unique<SimulatorProcess>();
-    simulator_->start(arguments + QStringList {QStringLiteral("--log"), logPath_});
-    QTRY_VERIFY_WITH_TIMEOUT(!simulator_->devicePath().isEmpty(), Patience);
+    simulator_.start(arguments, Patience);
 }
 
 CtlRig::Run CtlRig::ctl(const QStringList &arguments) const
@@ -59,8 +52,5 @@ CtlRig::Run CtlRig::ctlOnSimulator(const QStringList &arguments) const
 
 QStringList CtlRig::loggedDatagrams() const
 {
-    QFile file(logPath_);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return simulator_.loggedDatagrams();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <tests/support/LoggedSimulator.h>
 #include <tests/support/RigStep.h>
-#include <tests/support/SimulatorProcess.h>
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -40,12 +40,9 @@ public:
 
     // Every datagram the simulator received, one line each, as "C1 14 00 55".
     QStringList loggedDatagrams() const;
-    QString path(const QString &fileName) const { return folder_.filePath(fileName); }
-    SimulatorProcess &simulator() { return *simulator_; }
+    QString path(const QString &fileName) const { return simulator_.path(fileName); }
+    SimulatorProcess &simulator() { return *simulator_.current(); }
 
 private:
-    QTemporaryDir folder_;
-    QString logPath_;
-    int runs_ = 0;
-    std::unique_ptr<SimulatorProcess> simulator_;
+    LoggedSimulator simulator_;
 };

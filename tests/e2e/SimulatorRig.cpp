@@ -7,8 +7,6 @@
 #include <tests/support/ControlLookup.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,20 +71,15 @@ SimulatorRig::~SimulatorRig()
     // The window first, so the port closes before its device goes away; a
     // simulator that a test froze must run again to end on SIGTERM.
     main_.reset();
-    if (simulator_ && simulator_->process().state() != QProcess::NotRunning)
-        ::kill(static_cast<pid_t>(simulator_->process().processId()), SIGCONT);
-    simulator_.reset();
+    if (SimulatorProcess *simulator = simulator_.current();
+        simulator && simulator->process().state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(simulator->process().processId()), SIGCONT);
+    simulator_.end();
 }
 
 void SimulatorRig::startSimulator(const QStringList &arguments)
 {
-    QVERIFY2(folder_.isValid(), "no folder for the simulator's log");
-    QVERIFY2(QFileInfo(SimulatorProcess::program()).isExecutable(), "RVC_SIM must name the built simulator");
-    simulator_.reset();
-    logPath_ = folder_.filePath(QStringLiteral("received-%1.log").arg(++runs_));
-    simulator_ = std::make_unique<SimulatorProcess>();
-    simulator_->start(arguments + QStringList {QStringLiteral("--log"), logPath_});
-    QTRY_VERIFY_WITH_TIMEOUT(!simulator_->devicePath().isEmpty(), E2e::Patience);
+    simulator_.start(arguments, E2e::Patience);
 }
 
 void SimulatorRig::createMainWindow()
@@ -130,10 +123,7 @@ void SimulatorRig::openWindow(const char *button, const char *objectName, QWidge
 
 QStringList SimulatorRig::loggedDatagrams() const
 {
-    QFile file(logPath_);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return simulator_.loggedDatagrams();
 }
 
 QString SimulatorRig::lastReceived() const

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <app/WindowMain.h>
+#include <tests/support/LoggedSimulator.h>
 #include <tests/support/RecordingDesktop.h>
 #include <tests/support/RigStep.h>
-#include <tests/support/SimulatorProcess.h>
 
 #include <QColor>
 #include <QStringList>
@@ -67,7 +67,7 @@ public:
 
     WindowMain &main() { return *main_; }
     SharedState &shared() { return main_->shared(); }
-    SimulatorProcess &simulator() { return *simulator_; }
+    SimulatorProcess &simulator() { return *simulator_.current(); }
     RecordingDesktop &desktop() { return desktop_; }
 
     // Every datagram the current simulator received, one line each.
@@ -79,9 +79,6 @@ public:
 
 private:
     RecordingDesktop desktop_;
-    QTemporaryDir folder_;
-    QString logPath_;
-    int runs_ = 0;
-    std::unique_ptr<SimulatorProcess> simulator_;
+    LoggedSimulator simulator_;
     std::unique_ptr<WindowMain> main_;
 };
