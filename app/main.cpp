@@ -1,5 +1,7 @@
 #include "WindowMain.h"
 
+#include <Pictures.h>
+
 #include <QApplication>
 #include <QIcon>
 
@@ -8,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RVC-Config"));
     QApplication::setOrganizationName(QStringLiteral("Railvox"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/rvc-config.png")));
+    QApplication::setWindowIcon(QIcon(Pictures::get(QStringLiteral("rvc-config.png"))));
     QApplication::setQuitOnLastWindowClosed(false);
 
     WindowMain window;

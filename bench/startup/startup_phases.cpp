@@ -135,7 +135,7 @@ int runApplication(int argc, char **argv, double execAt)
     QApplication::setOrganizationName(QStringLiteral("Railvox"));
     clock.mark(Phases[1]);
 
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/rvc-config.png")));
+    QApplication::setWindowIcon(QIcon(Pictures::get(QStringLiteral("rvc-config.png"))));
     QApplication::setQuitOnLastWindowClosed(false);
     clock.mark(Phases[2]);
 
