@@ -6,7 +6,10 @@
 // The application runs the steps of app/main.cpp in their order. The fonts
 // and the pictures shown at start are loaded just before the main window is
 // built, so that their cost stands apart from building the controls; the
-// port list is timed wherever the main window asks for it.
+// port list is timed wherever the main window asks for it. Beside the wall
+// time each phase shows the main thread's processor time and its minor page
+// faults (first touches of library code and data), which tell computing
+// apart from waiting on the X server or the kernel.
 //
 //   bench-startup-phases [runs]      (needs a display; see phases.sh)
 
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,6 +51,46 @@ double nowMs()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
+
+// Wall clock, this thread's processor time and its minor page faults.
+struct Sample
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+    double faults = 0.0;
+
+    static Sample now()
+    {
+        Sample sample;
+        sample.wall = nowMs();
+        timespec cpu {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        sample.cpu = static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) * 1e-6;
+        rusage usage {};
+        getrusage(RUSAGE_THREAD, &usage);
+        sample.faults = static_cast<double>(usage.ru_minflt);
+        return sample;
+    }
+
+    Sample operator-(const Sample &earlier) const
+    {
+        return {wall - earlier.wall, cpu - earlier.cpu, faults - earlier.faults};
+    }
+    Sample &operator+=(const Sample &more)
+    {
+        wall += more.wall;
+        cpu += more.cpu;
+        faults += more.faults;
+        return *this;
+    }
+    Sample &operator-=(const Sample &less)
+    {
+        wall -= less.wall;
+        cpu -= less.cpu;
+        faults -= less.faults;
+        return *this;
+    }
+};
 
 // The phases in the order they are printed.
 const char *const Phases[] = {
@@ -72,14 +116,16 @@ public:
     using QApplication::QApplication;
 
     void watch(QWidget *window) { watched_ = window; }
-    double firstFrameAt() const { return firstFrameAt_; }
+    bool framed() const { return framed_; }
+    const Sample &firstFrame() const { return firstFrame_; }
 
     bool notify(QObject *receiver, QEvent *event) override
     {
         const bool handled = QApplication::notify(receiver, event);
-        if (firstFrameAt_ == 0.0 && event->type() == QEvent::Expose && watched_ != nullptr
+        if (!framed_ && event->type() == QEvent::Expose && watched_ != nullptr
             && receiver == watched_->windowHandle() && watched_->windowHandle()->isExposed()) {
-            firstFrameAt_ = nowMs();
+            firstFrame_ = Sample::now();
+            framed_ = true;
             if (onFirstFrame)
                 onFirstFrame();
         }
@@ -90,40 +136,64 @@ public:
 
 private:
     QWidget *watched_ = nullptr;
-    double firstFrameAt_ = 0.0;
+    bool framed_ = false;
+    Sample firstFrame_;
 };
 
 class PhaseClock
 {
 public:
+    // The exec happened at execAt; processor time and faults before main()
+    // are those the process has at its start.
     explicit PhaseClock(double execAt)
         : execAt_(execAt)
-        , last_(execAt)
+        , last_ {execAt, 0.0, 0.0}
     { }
 
     // Ends the phase that ran since the last mark.
     void mark(const char *phase)
     {
-        const double now = nowMs();
-        add(phase, now - last_);
+        const Sample now = Sample::now();
+        figures_[phase] += now - last_;
         last_ = now;
     }
-    void add(const char *phase, double ms) { figures_[phase] += ms; }
-    void restart() { last_ = nowMs(); }
+    void add(const char *phase, const Sample &sample) { figures_[phase] += sample; }
+    void subtract(const char *phase, const Sample &sample) { figures_[phase] -= sample; }
+    void addWall(const char *phase, double ms) { figures_[phase].wall += ms; }
     double sinceExec(double at) const { return at - execAt_; }
 
     void print() const
     {
-        for (const auto &[phase, ms] : figures_)
-            std::printf("%s\t%.3f\n", phase.c_str(), ms);
+        for (const auto &[phase, sample] : figures_)
+            std::printf("%s\t%.3f\t%.3f\t%.0f\n", phase.c_str(), sample.wall, sample.cpu, sample.faults);
         std::fflush(stdout);
     }
 
 private:
     double execAt_;
-    double last_;
-    std::map<std::string, double> figures_;
+    Sample last_;
+    std::map<std::string, Sample> figures_;
 };
+
+// Ends the run once the first frame is on the screen and, where wanted,
+// the port list has been filled.
+void finishAfter(WatchingApplication &app, const Sample &shown, PhaseClock &clock, const bool &portsListed)
+{
+    const auto finishWhenDone = [&] {
+        if (portsListed && app.framed())
+            QTimer::singleShot(0, &app, &QApplication::quit);
+    };
+    app.onFirstFrame = finishWhenDone;
+    QTimer::singleShot(GiveUpMs, &app, [] {
+        std::fprintf(stderr, "bench-startup-phases: no first frame\n");
+        std::exit(1);
+    });
+    QApplication::exec();
+    clock.add(Phases[8], app.firstFrame() - shown);
+    clock.addWall(ToMapped, clock.sinceExec(shown.wall));
+    clock.addWall(ToFrame, clock.sinceExec(app.firstFrame().wall));
+    clock.print();
+}
 
 int runApplication(int argc, char **argv, double execAt)
 {
@@ -151,23 +221,20 @@ int runApplication(int argc, char **argv, double execAt)
     clock.mark(Phases[4]);
 
     bool portsListed = false;
-    const auto finishWhenDone = [&] {
-        if (portsListed && app.firstFrameAt() > 0.0)
-            QTimer::singleShot(0, &app, &QApplication::quit);
-    };
     WindowMain window({}, [&] {
-        const double start = nowMs();
+        const Sample start = Sample::now();
         QList<PortEntry> ports = PortList::availablePorts();
-        const double ms = nowMs() - start;
-        if (app.firstFrameAt() > 0.0) {
-            clock.add(Phases[9], ms);
+        const Sample spent = Sample::now() - start;
+        if (app.framed()) {
+            clock.add(Phases[9], spent);
+            // Ends the run, now that the frame came first.
+            QTimer::singleShot(0, &app, &QApplication::quit);
         } else {
-            clock.add(Phases[6], ms);
+            clock.add(Phases[6], spent);
             // Not part of building the controls.
-            clock.add(Phases[5], -ms);
+            clock.subtract(Phases[5], spent);
         }
         portsListed = true;
-        finishWhenDone();
         return ports;
     });
     clock.mark(Phases[5]);
@@ -175,17 +242,7 @@ int runApplication(int argc, char **argv, double execAt)
     app.watch(&window);
     window.show();
     clock.mark(Phases[7]);
-    const double mappedAt = nowMs();
-    app.onFirstFrame = finishWhenDone;
-    QTimer::singleShot(GiveUpMs, &app, [] {
-        std::fprintf(stderr, "bench-startup-phases: no first frame or no port list\n");
-        std::exit(1);
-    });
-    QApplication::exec();
-    clock.add(Phases[8], app.firstFrameAt() - mappedAt);
-    clock.add(ToMapped, clock.sinceExec(mappedAt));
-    clock.add(ToFrame, clock.sinceExec(app.firstFrameAt()));
-    clock.print();
+    finishAfter(app, Sample::now(), clock, portsListed);
     return 0;
 }
 
@@ -203,21 +260,12 @@ int runMinimal(int argc, char **argv, double execAt)
     app.watch(&window);
     window.show();
     clock.mark(Phases[7]);
-    const double mappedAt = nowMs();
-    app.onFirstFrame = [&app] { QTimer::singleShot(0, &app, &QApplication::quit); };
-    QTimer::singleShot(GiveUpMs, &app, [] {
-        std::fprintf(stderr, "bench-startup-phases: no first frame\n");
-        std::exit(1);
-    });
-    QApplication::exec();
-    clock.add(Phases[8], app.firstFrameAt() - mappedAt);
-    clock.add(ToMapped, clock.sinceExec(mappedAt));
-    clock.add(ToFrame, clock.sinceExec(app.firstFrameAt()));
-    clock.print();
+    const bool nothingToList = true;
+    finishAfter(app, Sample::now(), clock, nothingToList);
     return 0;
 }
 
-using Figures = std::map<std::string, double>;
+using Figures = std::map<std::string, Sample>;
 
 // Starts this program again in the given role and collects what it prints.
 bool runOnce(const char *role, Figures &figures)
@@ -251,8 +299,11 @@ bool runOnce(const char *role, Figures &figures)
         const size_t end = text.find('\n', start);
         const std::string line = text.substr(start, end - start);
         const size_t tab = line.find('\t');
-        if (tab != std::string::npos)
-            figures[line.substr(0, tab)] = std::atof(line.c_str() + tab + 1);
+        if (tab != std::string::npos) {
+            Sample sample;
+            std::sscanf(line.c_str() + tab + 1, "%lf %lf %lf", &sample.wall, &sample.cpu, &sample.faults);
+            figures[line.substr(0, tab)] = sample;
+        }
         start = end == std::string::npos ? text.size() : end + 1;
     }
     return true;
@@ -266,10 +317,24 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+struct Series
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> faults;
+
+    void add(const Sample &sample)
+    {
+        wall.push_back(sample.wall);
+        cpu.push_back(sample.cpu);
+        faults.push_back(sample.faults);
+    }
+};
+
 int measure(int runs)
 {
-    std::map<std::string, std::vector<double>> app;
-    std::map<std::string, std::vector<double>> minimal;
+    std::map<std::string, Series> app;
+    std::map<std::string, Series> minimal;
     // One warm-up run each fills the page cache; then the two take turns.
     for (int run = -1; run < runs; ++run) {
         Figures a;
@@ -280,24 +345,32 @@ int measure(int runs)
         }
         if (run < 0)
             continue;
-        for (const auto &[phase, ms] : a)
-            app[phase].push_back(ms);
-        for (const auto &[phase, ms] : m)
-            minimal[phase].push_back(ms);
+        for (const auto &[phase, sample] : a)
+            app[phase].add(sample);
+        for (const auto &[phase, sample] : m)
+            minimal[phase].add(sample);
     }
 
-    std::printf("Start-up phases, median of %d runs each (ms); the minimal window is bench-minimal-window's code\n",
+    std::printf("Start-up phases, median of %d runs each; the minimal window runs bench-minimal-window's code.\n"
+                "wall and cpu (main thread) in ms, faults = minor page faults of the main thread\n",
                 runs);
-    std::printf("%-30s %12s %12s %12s\n", "", "rvc-config", "minimal", "difference");
+    std::printf("%-28s %27s   %27s\n", "", "rvc-config", "minimal");
+    std::printf("%-28s %9s %9s %7s   %9s %9s %7s\n", "", "wall", "cpu", "faults", "wall", "cpu", "faults");
     const auto row = [&](const char *phase) {
-        const double a = median(app[phase]);
-        const double m = median(minimal[phase]);
-        std::printf("%-30s %12.2f %12.2f %12.2f\n", phase, a, m, a - m);
+        Series &a = app[phase];
+        Series &m = minimal[phase];
+        std::printf("%-28s %9.2f %9.2f %7.0f   %9.2f %9.2f %7.0f\n", phase, median(a.wall), median(a.cpu),
+                    median(a.faults), median(m.wall), median(m.cpu), median(m.faults));
     };
     for (const char *phase : Phases)
         row(phase);
-    row(ToMapped);
-    row(ToFrame);
+    const auto total = [&](const char *phase) {
+        const double a = median(app[phase].wall);
+        const double m = median(minimal[phase].wall);
+        std::printf("%-28s %9.2f %20s %9.2f %20s ratio %.2f\n", phase, a, "", m, "", m > 0.0 ? a / m : 0.0);
+    };
+    total(ToMapped);
+    total(ToFrame);
     return 0;
 }
 
