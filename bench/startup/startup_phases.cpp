@@ -96,12 +96,13 @@ struct Sample
 const char *const Phases[] = {
     "libraries (exec to main)",
     "application object",
-    "window icon",
     "fonts",
     "pictures shown at start",
     "building the controls",
     "port list before the frame",
-    "show (native window, map)",
+    "native window",
+    "window icon",
+    "show (map request)",
     "first paint",
     "port list after the frame",
 };
@@ -189,7 +190,7 @@ void finishAfter(WatchingApplication &app, const Sample &shown, PhaseClock &cloc
         std::exit(1);
     });
     QApplication::exec();
-    clock.add(Phases[8], app.firstFrame() - shown);
+    clock.add(Phases[9], app.firstFrame() - shown);
     clock.addWall(ToMapped, clock.sinceExec(shown.wall));
     clock.addWall(ToFrame, clock.sinceExec(app.firstFrame().wall));
     clock.print();
@@ -203,22 +204,19 @@ int runApplication(int argc, char **argv, double execAt)
     WatchingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RVC-Config"));
     QApplication::setOrganizationName(QStringLiteral("Railvox"));
-    clock.mark(Phases[1]);
-
-    QApplication::setWindowIcon(QIcon(Pictures::get(QStringLiteral("rvc-config.png"))));
     QApplication::setQuitOnLastWindowClosed(false);
-    clock.mark(Phases[2]);
+    clock.mark(Phases[1]);
 
     QFontDatabase::families();
     for (int pointSize : {0, 12, 14, 16})
         QFontMetrics(Fonts::arialBold(pointSize)).height();
     QFontMetrics(QApplication::font()).height();
-    clock.mark(Phases[3]);
+    clock.mark(Phases[2]);
 
     for (const char *picture : {"nederlandsevlagH.png", "duitsevlagD.jpg", "engelsevlagD.jpg",
                                 "Icoon RVC Config klein.png", "Bedrijfslogo.png"})
         Pictures::get(QString::fromLatin1(picture));
-    clock.mark(Phases[4]);
+    clock.mark(Phases[3]);
 
     bool portsListed = false;
     WindowMain window({}, [&] {
@@ -226,22 +224,27 @@ int runApplication(int argc, char **argv, double execAt)
         QList<PortEntry> ports = PortList::availablePorts();
         const Sample spent = Sample::now() - start;
         if (app.framed()) {
-            clock.add(Phases[9], spent);
+            clock.add(Phases[10], spent);
             // Ends the run, now that the frame came first.
             QTimer::singleShot(0, &app, &QApplication::quit);
         } else {
-            clock.add(Phases[6], spent);
+            clock.add(Phases[5], spent);
             // Not part of building the controls.
-            clock.subtract(Phases[5], spent);
+            clock.subtract(Phases[4], spent);
         }
         portsListed = true;
         return ports;
     });
-    clock.mark(Phases[5]);
+    clock.mark(Phases[4]);
+
+    window.winId();
+    clock.mark(Phases[6]);
+    QApplication::setWindowIcon(QIcon(Pictures::get(QStringLiteral("rvc-config.png"))));
+    clock.mark(Phases[7]);
 
     app.watch(&window);
     window.show();
-    clock.mark(Phases[7]);
+    clock.mark(Phases[8]);
     finishAfter(app, Sample::now(), clock, portsListed);
     return 0;
 }
@@ -256,10 +259,10 @@ int runMinimal(int argc, char **argv, double execAt)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Minimal Qt Widgets window"));
     window.setFixedSize(320, 598);
-    clock.mark(Phases[5]);
+    clock.mark(Phases[4]);
     app.watch(&window);
     window.show();
-    clock.mark(Phases[7]);
+    clock.mark(Phases[8]);
     const bool nothingToList = true;
     finishAfter(app, Sample::now(), clock, nothingToList);
     return 0;
