@@ -21,7 +21,6 @@ public:
     // Fills the list right after the first frame that shows this box, or as
     // the list opens when that comes first.
     void refreshAfterFirstFrame();
-    bool refreshPending() const { return refreshPending_; }
     // The entry at row in the platform's current list (queried now).
     std::optional<PortEntry> currentPortAt(int row) const;
 

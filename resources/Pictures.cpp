@@ -13,7 +13,8 @@ QPixmap fromPixels(const QString &fileName)
     for (const PicturePixels::Picture &picture : PicturePixels::all()) {
         if (picture.fileName != std::string_view(wanted.constData(), static_cast<size_t>(wanted.size())))
             continue;
-        // The image only borrows the program's pixels; the pixmap takes a copy.
+        // Already in the form pixmaps keep, so the pixmap draws straight from
+        // the program's pixels: nothing is decoded, converted or copied.
         const QImage image(reinterpret_cast<const uchar *>(picture.pixels), picture.width, picture.height,
                            picture.width * static_cast<qsizetype>(sizeof(*picture.pixels)),
                            picture.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
