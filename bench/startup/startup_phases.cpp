@@ -3,10 +3,11 @@
 // executes itself again and hands the new process the moment of the exec,
 // so the time the dynamic loader spends before main() counts as well.
 //
-// The application runs the steps of app/main.cpp in their order. The fonts
-// and the pictures shown at start are loaded just before the main window is
-// built, so that their cost stands apart from building the controls; the
-// port list is timed wherever the main window asks for it. Beside the wall
+// The application runs the steps of app/main.cpp in their order. The first
+// paint, after the map request, is where the font database, the design's
+// fonts and the pictures shown at start are loaded; here they are loaded
+// just before it, so that their cost stands apart from painting. The port
+// list is timed wherever the main window asks for it. Beside the wall
 // time each phase shows the main thread's processor time and its minor page
 // faults (first touches of library code and data), which tell computing
 // apart from waiting on the X server or the kernel.
@@ -96,13 +97,13 @@ struct Sample
 const char *const Phases[] = {
     "libraries (exec to main)",
     "application object",
-    "fonts",
-    "pictures shown at start",
     "building the controls",
     "port list before the frame",
     "native window",
     "window icon",
     "show (map request)",
+    "fonts",
+    "pictures shown at start",
     "first paint",
     "port list after the frame",
 };
@@ -191,7 +192,6 @@ void finishAfter(WatchingApplication &app, const Sample &shown, PhaseClock &cloc
     });
     QApplication::exec();
     clock.add(Phases[9], app.firstFrame() - shown);
-    clock.addWall(ToMapped, clock.sinceExec(shown.wall));
     clock.addWall(ToFrame, clock.sinceExec(app.firstFrame().wall));
     clock.print();
 }
@@ -207,17 +207,6 @@ int runApplication(int argc, char **argv, double execAt)
     QApplication::setQuitOnLastWindowClosed(false);
     clock.mark(Phases[1]);
 
-    QFontDatabase::families();
-    for (int pointSize : {0, 12, 14, 16})
-        QFontMetrics(Fonts::arialBold(pointSize)).height();
-    QFontMetrics(QApplication::font()).height();
-    clock.mark(Phases[2]);
-
-    for (const char *picture : {"nederlandsevlagH.png", "duitsevlagD.jpg", "engelsevlagD.jpg",
-                                "Icoon RVC Config klein.png", "Bedrijfslogo.png"})
-        Pictures::get(QString::fromLatin1(picture));
-    clock.mark(Phases[3]);
-
     bool portsListed = false;
     WindowMain window({}, [&] {
         const Sample start = Sample::now();
@@ -228,23 +217,37 @@ int runApplication(int argc, char **argv, double execAt)
             // Ends the run, now that the frame came first.
             QTimer::singleShot(0, &app, &QApplication::quit);
         } else {
-            clock.add(Phases[5], spent);
+            clock.add(Phases[3], spent);
             // Not part of building the controls.
-            clock.subtract(Phases[4], spent);
+            clock.subtract(Phases[2], spent);
         }
         portsListed = true;
         return ports;
     });
-    clock.mark(Phases[4]);
+    clock.mark(Phases[2]);
 
     window.winId();
-    clock.mark(Phases[6]);
+    clock.mark(Phases[4]);
     QApplication::setWindowIcon(QIcon(Pictures::get(QStringLiteral("rvc-config.png"))));
-    clock.mark(Phases[7]);
+    clock.mark(Phases[5]);
 
     app.watch(&window);
     window.show();
+    clock.mark(Phases[6]);
+    clock.addWall(ToMapped, clock.sinceExec(nowMs()));
+
+    // What the first paint loads before it can draw: the font database and
+    // the design's fonts, and the pictures shown at start.
+    QFontDatabase::families();
+    for (int pointSize : {0, 12, 14, 16})
+        QFontMetrics(Fonts::arialBold(pointSize)).height();
+    QFontMetrics(QApplication::font()).height();
+    clock.mark(Phases[7]);
+    for (const char *picture : {"nederlandsevlagH.png", "duitsevlagD.jpg", "engelsevlagD.jpg",
+                                "Icoon RVC Config klein.png", "Bedrijfslogo.png"})
+        Pictures::get(QString::fromLatin1(picture));
     clock.mark(Phases[8]);
+
     finishAfter(app, Sample::now(), clock, portsListed);
     return 0;
 }
@@ -259,10 +262,11 @@ int runMinimal(int argc, char **argv, double execAt)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Minimal Qt Widgets window"));
     window.setFixedSize(320, 598);
-    clock.mark(Phases[4]);
+    clock.mark(Phases[2]);
     app.watch(&window);
     window.show();
-    clock.mark(Phases[8]);
+    clock.mark(Phases[6]);
+    clock.addWall(ToMapped, clock.sinceExec(nowMs()));
     const bool nothingToList = true;
     finishAfter(app, Sample::now(), clock, nothingToList);
     return 0;
