@@ -225,7 +225,11 @@ void WindowMain::buildLinkStrip()
         font.setPixelSize(9);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: white;"));
+        // A palette rather than a style sheet: one style sheet brings the
+        // style sheet machinery into the start for four captions.
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Colours::White);
+        label->setPalette(palette);
         indicator.oval = new OvalIndicator(indicator.fill, this);
         indicator.oval->setObjectName(QString::fromLatin1(indicator.ovalName));
         indicator.oval->move(left + 8, 15);
@@ -237,7 +241,10 @@ void WindowMain::buildLinkStrip()
     ComboBSerialPort_->setObjectName(QStringLiteral("ComboBSerialPort"));
     ComboBSerialPort_->setGeometry(112, 3, 117, 22);
     ComboBSerialPort_->setAccessibleName(QStringLiteral("Seriele poort"));
-    ComboBSerialPort_->refresh();
+    // Listing the ports walks the system's device tree, which takes longer
+    // than building and painting the whole window; the list fills in right
+    // after the first frame, and at the latest when it is opened.
+    ComboBSerialPort_->refreshAfterFirstFrame();
 
     PushBCommAan_ = new QPushButton(QStringLiteral("Start"), this);
     PushBCommAan_->setObjectName(QStringLiteral("PushBCommAan"));

@@ -1,5 +1,7 @@
 #include "DiscPainter.h"
 
+#include "DiscRing.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QtMath>
@@ -126,9 +128,10 @@ void DiscPainter::paint(QPainter &g, QSize size, const DiscView &view)
     g.drawImage(QPointF(-BridgeSize.width() / 2.0, -BridgeSize.height() / 2.0), bridge);
     g.restore();
 
-    g.setPen(QPen(DeckBrown, 8));
-    g.setBrush(Qt::NoBrush);
-    g.drawEllipse(QRect(77, 74, 160, 160));
+    // The ring never changes: it is rasterised once per surface size and
+    // device pixel ratio and laid over the bridge at every paint.
+    static DiscRing ring;
+    ring.draw(g, size);
     g.restore();
 }
 

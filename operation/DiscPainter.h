@@ -9,8 +9,9 @@
 class QPainter;
 
 // Draws the turntable seen from above: the grey field, the bridge picture
-// turned to the current position, and the ring. Keeps nothing between
-// paints; the bridge picture is built afresh every time.
+// turned to the current position, and the ring. The bridge picture is built
+// afresh at every paint; only the ring, which never changes, is kept
+// between paints (DiscRing).
 class DiscPainter
 {
 public:

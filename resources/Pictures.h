@@ -3,8 +3,9 @@
 #include <QPixmap>
 #include <QString>
 
-// Pictures from the program's resources, loaded on first use and kept for
-// the rest of the run. A missing picture gives a null pixmap.
+// The pictures of resources/pictures by their file names, built into the
+// program as pixels (PicturePixels.h); each becomes a pixmap on first use
+// and is kept for the rest of the run. A missing picture gives a null pixmap.
 namespace Pictures {
 const QPixmap &get(const QString &fileName);
 

@@ -53,7 +53,10 @@ struct Rig
     // Opens the port and lets the RVC answer the connect request.
     void connectRvc()
     {
-        child<QComboBox>(&main, "ComboBSerialPort")->setCurrentIndex(0);
+        // The port list fills in once the window has shown its first frame.
+        auto *ports = child<QComboBox>(&main, "ComboBSerialPort");
+        QTRY_COMPARE(ports->count(), 1);
+        ports->setCurrentIndex(0);
         press(&main, "PushBCommAan");
         // After the start timer, so nothing more is queued behind a test's back.
         QTRY_VERIFY(port->written.contains(Connect));

@@ -86,7 +86,11 @@ void TestPortOpenDetail::detailFollowsTheLanguage()
     QList<PortEntry> ports {{QStringLiteral("usb"), Device}};
     WindowMain window(std::move(owned), [&ports] { return ports; });
     window.flagClicked(taal);
-    window.findChild<QComboBox *>(QStringLiteral("ComboBSerialPort"))->setCurrentIndex(0);
+    // The port list fills in once the window has shown its first frame.
+    window.show();
+    auto *selector = window.findChild<QComboBox *>(QStringLiteral("ComboBSerialPort"));
+    QTRY_COMPARE(selector->count(), 1);
+    selector->setCurrentIndex(0);
     if (failure) {
         port->failOpen = true;
         port->openFailure = *failure;

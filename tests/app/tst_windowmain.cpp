@@ -11,6 +11,7 @@
 #include <tests/support/RecordingDesktop.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -67,6 +69,47 @@ QString shownText(WindowMain &main, QWidget *window, const CaptionText &row)
     return QStringLiteral("<no control>");
 }
 
+// Shows the window as the application does and waits for its port list,
+// which fills in right after the first frame.
+bool showWithPorts(WindowMain &window, int rows)
+{
+    window.show();
+    auto *ports = child<QComboBox>(&window, "ComboBSerialPort");
+    return QTest::qWaitFor([&] { return ports->count() == rows; });
+}
+
+// Remembers which widgets have painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *window)
+    {
+        const auto widgets = window->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (widget->isVisibleTo(window)) {
+                watched_.append(widget);
+                widget->installEventFilter(this);
+            }
+        }
+    }
+
+    // Every control that shows on the window has painted at least once.
+    bool allPainted() const { return painted_.size() == watched_.size(); }
+    int watched() const { return int(watched_.size()); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted_.contains(object))
+            painted_.append(object);
+        return false;
+    }
+
+private:
+    QList<QObject *> watched_;
+    QList<QObject *> painted_;
+};
+
 } // namespace
 
 class TestWindowMain : public QObject
@@ -85,6 +128,9 @@ private slots:
     void everyWindowShowsItsCaptions();
     void subWindowsStandBesideTheMainWindow();
     void closeIsRefusedWhileSubWindowOpen();
+    void portListFillsRightAfterTheFirstFrame();
+    void portListOpensCompleteBeforeTheFirstFrame_data();
+    void portListOpensCompleteBeforeTheFirstFrame();
 };
 
 void TestWindowMain::startsInDutchWithNothingSelected()
@@ -119,6 +165,7 @@ void TestWindowMain::startsInDutchWithNothingSelected()
     QCOMPARE(fill(&window, "OvalRVC"), QColor(255, 0, 0));
     QCOMPARE(fill(&window, "OvalComm"), QColor(255, 0, 0));
     auto *ports = child<QComboBox>(&window, "ComboBSerialPort");
+    QVERIFY(showWithPorts(window, 2));
     QCOMPARE(ports->count(), 2);
     QCOMPARE(ports->itemText(1), QStringLiteral("b"));
     QCOMPARE(ports->currentIndex(), -1);
@@ -135,6 +182,7 @@ void TestWindowMain::connectsAndDisconnectsOverPseudoTerminal()
     WindowMain window({}, [&] { return QList<PortEntry> {{"RVC", rvc.devicePath()}}; });
     auto *ports = child<QComboBox>(&window, "ComboBSerialPort");
     auto *button = child<QPushButton>(&window, "PushBCommAan");
+    QVERIFY(showWithPorts(window, 1));
     ports->setCurrentIndex(0);
 
     QElapsedTimer sincePress;
@@ -183,6 +231,7 @@ void TestWindowMain::portThatCannotOpenShowsReason()
 {
     RecordingDesktop desktop;
     WindowMain window({}, [] { return QList<PortEntry> {{"gone", "/dev/rvc-config-no-such-port"}}; });
+    QVERIFY(showWithPorts(window, 1));
     child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
     QTest::mouseClick(child<QPushButton>(&window, "PushBCommAan"), Qt::LeftButton);
     QCOMPARE(desktop.messages, QStringList {QStringLiteral("De seriele poort kan niet geopend worden.")});
@@ -198,6 +247,7 @@ void TestWindowMain::pulledAdapterClosesLinkAndAllowsReconnect()
     FakeSerialPort *port = owned.get();
     WindowMain window(std::move(owned), [] { return QList<PortEntry> {{"usb", "/dev/ttyUSB0"}}; });
     auto *button = child<QPushButton>(&window, "PushBCommAan");
+    QVERIFY(showWithPorts(window, 1));
     child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
     button->click();
     port->feed(Connect);
@@ -224,6 +274,7 @@ void TestWindowMain::pulledPseudoTerminalClosesLink()
     auto *rvc = new PseudoTerminal(this);
     QVERIFY(rvc->open());
     WindowMain window({}, [&] { return QList<PortEntry> {{"RVC", rvc->devicePath()}}; });
+    QVERIFY(showWithPorts(window, 1));
     child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
     child<QPushButton>(&window, "PushBCommAan")->click();
     QVERIFY(window.shared().CommOpen);
@@ -238,7 +289,7 @@ void TestWindowMain::flagsRecaptionOpenWindowsAndWritePreferences()
     auto owned = std::make_unique<FakeSerialPort>();
     FakeSerialPort *port = owned.get();
     WindowMain window(std::move(owned), [] { return QList<PortEntry> {{"a", "/dev/a"}, {"b", "/dev/b"}}; });
-    window.show();
+    QVERIFY(showWithPorts(window, 2));
     child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(1);
     child<QPushButton>(&window, "PushBCommAan")->click();
     port->feed(Connect);
@@ -366,6 +417,75 @@ void TestWindowMain::closeIsRefusedWhileSubWindowOpen()
     QVERIFY(child(&window, "PushbRVCBedienen")->isEnabled());
     QVERIFY(window.close());
     QCOMPARE(closed.count(), 1);
+}
+
+// Listing the ports takes longer than the whole first frame, so it waits
+// for that frame; nothing the user can do comes in between.
+void TestWindowMain::portListFillsRightAfterTheFirstFrame()
+{
+    int listings = 0;
+    bool framePainted = false;
+    std::unique_ptr<PaintWatch> watch;
+    WindowMain window(std::make_unique<FakeSerialPort>(), [&] {
+        ++listings;
+        framePainted = watch && watch->allPainted();
+        return QList<PortEntry> {{"a", "/dev/a"}, {"b", "/dev/b"}};
+    });
+    auto *ports = child<QComboBox>(&window, "ComboBSerialPort");
+    QCOMPARE(listings, 0);
+    QCOMPARE(ports->count(), 0);
+
+    watch = std::make_unique<PaintWatch>(&window);
+    QVERIFY(watch->watched() > 20);
+    window.show();
+    QTRY_COMPARE(ports->count(), 2);
+    QCOMPARE(listings, 1);
+    QVERIFY(framePainted);
+    QCOMPARE(ports->itemText(0), QStringLiteral("a"));
+    QCOMPARE(ports->currentIndex(), -1);
+}
+
+void TestWindowMain::portListOpensCompleteBeforeTheFirstFrame_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F4") << QStringLiteral("F4");
+    QTest::newRow("Alt+Down") << QStringLiteral("Alt+Down");
+    QTest::newRow("mouse press") << QStringLiteral("mouse");
+}
+
+// However the user opens the list before the fill has run, it opens with
+// every port in it, and the fill does not come again to undo the choice.
+void TestWindowMain::portListOpensCompleteBeforeTheFirstFrame()
+{
+    QFETCH(QString, how);
+    int listings = 0;
+    WindowMain window(std::make_unique<FakeSerialPort>(), [&] {
+        ++listings;
+        return QList<PortEntry> {{"a", "/dev/a"}, {"b", "/dev/b"}};
+    });
+    auto *ports = child<QComboBox>(&window, "ComboBSerialPort");
+    const PaintWatch watch(&window);
+    window.show();
+    QCOMPARE(listings, 0);
+    QCOMPARE(ports->count(), 0);
+
+    if (how == QLatin1String("F4"))
+        QTest::keyClick(ports, Qt::Key_F4);
+    else if (how == QLatin1String("Alt+Down"))
+        QTest::keyClick(ports, Qt::Key_Down, Qt::AltModifier);
+    else
+        QTest::mousePress(ports, Qt::LeftButton);
+    QVERIFY(ports->view()->isVisible());
+    QCOMPARE(ports->count(), 2);
+    QCOMPARE(listings, 1);
+    ports->setCurrentIndex(1);
+    ports->hidePopup();
+
+    QTRY_VERIFY(watch.allPainted());
+    QCoreApplication::processEvents();
+    QCOMPARE(listings, 1);
+    QCOMPARE(ports->count(), 2);
+    QCOMPARE(ports->currentIndex(), 1);
 }
 
 QTEST_MAIN(TestWindowMain)

@@ -123,7 +123,11 @@ private:
 
 void TestWindowTestRVS::connectRvc(Rig &rig)
 {
-    child<QComboBox>(&rig.main, QStringLiteral("ComboBSerialPort"))->setCurrentIndex(0);
+    // The port list fills in once the main window has shown its first frame.
+    rig.main.show();
+    auto *ports = child<QComboBox>(&rig.main, QStringLiteral("ComboBSerialPort"));
+    QTRY_COMPARE(ports->count(), 1);
+    ports->setCurrentIndex(0);
     child<QPushButton>(&rig.main, QStringLiteral("PushBCommAan"))->click();
     QTRY_COMPARE(rig.port->written, QList<QByteArray> {Connect});
     rig.port->feed(Connect);
