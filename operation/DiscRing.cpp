@@ -10,6 +10,10 @@ namespace {
 const QColor DeckBrown {51, 0, 0};
 constexpr int RingPenWidth = 8;
 constexpr QRect RingBox {77, 74, 160, 160};
+// Everything the stroke can touch: half the pen and a pixel of smoothing
+// around the oval.
+constexpr QRect RingBounds = RingBox.adjusted(-RingPenWidth / 2 - 1, -RingPenWidth / 2 - 1, RingPenWidth / 2 + 1,
+                                              RingPenWidth / 2 + 1);
 
 // A shift by whole pixels leaves the rasterised ring as it is; anything
 // else (a scale, a turn, a fraction of a pixel) changes it.
@@ -34,9 +38,21 @@ void DiscRing::draw(QPainter &g, QSize size)
         stroke(g);
         return;
     }
+    const qreal devicePixelRatio = g.device()->devicePixelRatio();
+    const QImage &ring = layer(size, devicePixelRatio);
     // A source-over blend of coverage-weighted colour is what stroking the
-    // ring onto the surface computes per pixel, to the same rounding.
-    g.drawImage(QPointF(0.0, 0.0), layer(size, g.device()->devicePixelRatio()));
+    // ring onto the surface computes per pixel, to the same rounding. The
+    // blend is a plain copy of whole pixels, which the render hints would
+    // only route through the slower general path.
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRectF source(QRectF(RingBounds).topLeft() * devicePixelRatio, QSizeF(RingBounds.size()) * devicePixelRatio);
+    if (source == source.toAlignedRect())
+        g.drawImage(QRectF(RingBounds), ring, source);
+    else
+        g.drawImage(QPointF(0.0, 0.0), ring);
+    g.restore();
 }
 
 const QImage &DiscRing::layer(QSize size, qreal devicePixelRatio)
