@@ -34,11 +34,14 @@ void DiscRing::stroke(QPainter &p)
 
 void DiscRing::draw(QPainter &g, QSize size)
 {
-    if (g.device() == nullptr || !shiftsByWholePixels(g.worldTransform())) {
+    // A fractional pixel ratio, like a scale or a turn, would resample the
+    // layer instead of copying its pixels.
+    const qreal devicePixelRatio = g.device() != nullptr ? g.device()->devicePixelRatio() : 0.0;
+    if (devicePixelRatio < 1.0 || devicePixelRatio != std::round(devicePixelRatio)
+        || !shiftsByWholePixels(g.worldTransform())) {
         stroke(g);
         return;
     }
-    const qreal devicePixelRatio = g.device()->devicePixelRatio();
     const QImage &ring = layer(size, devicePixelRatio);
     // A source-over blend of coverage-weighted colour is what stroking the
     // ring onto the surface computes per pixel, to the same rounding. The
@@ -47,11 +50,8 @@ void DiscRing::draw(QPainter &g, QSize size)
     g.save();
     g.setRenderHint(QPainter::Antialiasing, false);
     g.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRectF source(QRectF(RingBounds).topLeft() * devicePixelRatio, QSizeF(RingBounds.size()) * devicePixelRatio);
-    if (source == source.toAlignedRect())
-        g.drawImage(QRectF(RingBounds), ring, source);
-    else
-        g.drawImage(QPointF(0.0, 0.0), ring);
+    const QRect source(RingBounds.topLeft() * devicePixelRatio, RingBounds.size() * devicePixelRatio);
+    g.drawImage(QRectF(RingBounds), ring, QRectF(source));
     g.restore();
 }
 
