@@ -12,8 +12,8 @@ constexpr int RingPenWidth = 8;
 constexpr QRect RingBox {77, 74, 160, 160};
 // Everything the stroke can touch: half the pen and a pixel of smoothing
 // around the oval.
-constexpr QRect RingBounds = RingBox.adjusted(-RingPenWidth / 2 - 1, -RingPenWidth / 2 - 1, RingPenWidth / 2 + 1,
-                                              RingPenWidth / 2 + 1);
+constexpr QRect RingBounds
+    = RingBox.adjusted(-RingPenWidth / 2 - 1, -RingPenWidth / 2 - 1, RingPenWidth / 2 + 1, RingPenWidth / 2 + 1);
 
 // A shift by whole pixels leaves the rasterised ring as it is; anything
 // else (a scale, a turn, a fraction of a pixel) changes it.

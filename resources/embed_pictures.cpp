@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
                        .arg(alpha ? QStringLiteral("true") : QStringLiteral("false"))
                        .arg(index);
     }
-    out << "constexpr PicturePixels::Picture pictures[] = {\n" << entries.join(QString()) << "};\n\n"
+    out << "constexpr PicturePixels::Picture pictures[] = {\n"
+        << entries.join(QString()) << "};\n\n"
         << "} // namespace\n\n"
         << "std::span<const PicturePixels::Picture> PicturePixels::all()\n{\n    return pictures;\n}\n";
     out.flush();

@@ -31,10 +31,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/resource.h>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -124,8 +124,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override
     {
         const bool handled = QApplication::notify(receiver, event);
-        if (!framed_ && event->type() == QEvent::Expose && watched_ != nullptr
-            && receiver == watched_->windowHandle() && watched_->windowHandle()->isExposed()) {
+        if (!framed_ && event->type() == QEvent::Expose && watched_ != nullptr && receiver == watched_->windowHandle()
+            && watched_->windowHandle()->isExposed()) {
             firstFrame_ = Sample::now();
             framed_ = true;
             if (onFirstFrame)
