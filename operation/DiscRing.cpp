@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,10 @@ constexpr QRect RingBox {77, 74, 160, 160};
 // around the oval.
 constexpr QRect RingBounds
     = RingBox.adjusted(-RingPenWidth / 2 - 1, -RingPenWidth / 2 - 1, RingPenWidth / 2 + 1, RingPenWidth / 2 + 1);
+
+// The raster engine blends up to this many spans, here rows, in the
+// painting thread.
+constexpr int BandDeviceRows = 64;
 
 // A shift by whole pixels leaves the rasterised ring as it is; anything
 // else (a scale, a turn, a fraction of a pixel) changes it.
@@ -50,8 +55,16 @@ void DiscRing::draw(QPainter &g, QSize size)
     g.save();
     g.setRenderHint(QPainter::Antialiasing, false);
     g.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect source(RingBounds.topLeft() * devicePixelRatio, RingBounds.size() * devicePixelRatio);
-    g.drawImage(QRectF(RingBounds), ring, QRectF(source));
+    // In bands of at most BandDeviceRows rows: the raster engine hands a
+    // blend of more rows to its worker threads, and on a surface it cannot
+    // blend directly (ARGB not premultiplied) waking them costs more than
+    // the blend itself.
+    const int bandRows = std::max(1, int(BandDeviceRows / devicePixelRatio));
+    for (int top = RingBounds.top(); top <= RingBounds.bottom(); top += bandRows) {
+        const QRect band(RingBounds.left(), top, RingBounds.width(), std::min(bandRows, RingBounds.bottom() + 1 - top));
+        const QRect source(band.topLeft() * devicePixelRatio, band.size() * devicePixelRatio);
+        g.drawImage(QRectF(band), ring, QRectF(source));
+    }
     g.restore();
 }
 

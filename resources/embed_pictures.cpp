@@ -23,7 +23,7 @@ constexpr int PixelsPerLine = 8;
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: rvc-embed-pictures <output.cpp> <picture file>...\n");
         return 2;
