@@ -116,9 +116,12 @@ double DiscPainter::angle(int position)
 void DiscPainter::paint(QPainter &g, QSize size, const DiscView &view)
 {
     g.save();
+    // A rectangle of whole pixels: filled before smoothing is switched on it
+    // is a plain fill; with smoothing on, the raster engine takes its
+    // general path, several times slower, for the same pixels.
+    g.fillRect(QRect(QPoint(0, 0), size), view.background);
     g.setRenderHint(QPainter::Antialiasing);
     g.setRenderHint(QPainter::SmoothPixmapTransform);
-    g.fillRect(QRect(QPoint(0, 0), size), view.background);
 
     const qreal ratio = g.device() ? g.device()->devicePixelRatio() : 1.0;
     const QImage bridge = bridgePicture(view.BrugPoling, view.background, ratio);

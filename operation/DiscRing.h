@@ -9,7 +9,9 @@ class QPainter;
 // the size of the drawing surface and kept while the surface keeps its size
 // and device pixel ratio. Stroking the wide anti-aliased oval is the dearest
 // step of a paint and its result never changes; laid over the bridge, the
-// layer gives the very pixels that stroking the ring there gives.
+// layer gives the very pixels that stroking the ring there gives. Where it
+// could not (a painter that scales or turns, a fractional pixel ratio) the
+// ring is stroked as before.
 class DiscRing
 {
 public:

@@ -23,7 +23,7 @@ constexpr int PixelsPerLine = 8;
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: rvc-embed-pictures <output.cpp> <picture file>...\n");
         return 2;
@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
                        .arg(alpha ? QStringLiteral("true") : QStringLiteral("false"))
                        .arg(index);
     }
-    out << "constexpr PicturePixels::Picture pictures[] = {\n" << entries.join(QString()) << "};\n\n"
+    out << "constexpr PicturePixels::Picture pictures[] = {\n"
+        << entries.join(QString()) << "};\n\n"
         << "} // namespace\n\n"
         << "std::span<const PicturePixels::Picture> PicturePixels::all()\n{\n    return pictures;\n}\n";
     out.flush();

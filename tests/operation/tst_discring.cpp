@@ -69,6 +69,8 @@ void TestDiscRing::layerGivesTheStrokedPixels_data()
     QTest::newRow("RGB32") << int(QImage::Format_RGB32) << 1.0;
     QTest::newRow("ARGB32 premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << 1.0;
     QTest::newRow("RGB32, pixel ratio 2") << int(QImage::Format_RGB32) << 2.0;
+    // Stroked, not laid: a layer would be resampled.
+    QTest::newRow("RGB32, pixel ratio 1.5") << int(QImage::Format_RGB32) << 1.5;
 }
 
 // Laying the prepared ring over a surface changes no pixel compared with
