@@ -22,41 +22,8 @@ for program in rvc-config bench-minimal-window; do
     exit 1
   fi
 done
-source "$repo/scripts/deps.sh"
-install_missing_packages "${RVC_DISPLAY_PACKAGES[@]}"
-
-work=$(mktemp -d)
-chmod 700 "$work"
-xvfb_pid=
-cleanup() {
-  local status=$?
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  if [ "$status" -ne 0 ]; then
-    cat "$work"/*.log >&2 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# No reset when the last client leaves: the next start would find the
-# server busy resetting and fail to connect.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-  echo "startup.sh: Xvfb did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=$work
+source "$repo/bench/startup/virtual-display.sh"
+start_virtual_display startup.sh
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
