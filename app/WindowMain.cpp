@@ -134,8 +134,6 @@ void WindowMain::buildControls()
         const int taal = flag.taal;
         connect(flag.canvas, &PictureCanvas::pressed, this, [this, taal] { flagClicked(taal); });
     }
-    CanvasFr_->hide();
-    CanvasFr_->setEnabled(false);
 
     const auto rule = [this](const char *name, int top) {
         auto *canvas = new RuleCanvas(this);

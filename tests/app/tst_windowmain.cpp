@@ -151,8 +151,10 @@ void TestWindowMain::startsInDutchWithNothingSelected()
     QCOMPARE(child<PictureCanvas>(&window, "CanvasNL")->pictureName(), QStringLiteral("nederlandsevlagH.png"));
     QCOMPARE(child<PictureCanvas>(&window, "CanvasDE")->pictureName(), QStringLiteral("duitsevlagD.jpg"));
     QCOMPARE(child<PictureCanvas>(&window, "CanvasUK")->pictureName(), QStringLiteral("engelsevlagD.jpg"));
-    QVERIFY(child(&window, "CanvasFr")->isHidden());
-    QVERIFY(!child(&window, "CanvasFr")->isEnabled());
+    QCOMPARE(child<PictureCanvas>(&window, "CanvasFr")->pictureName(), QStringLiteral("fransevlagD.png"));
+    QVERIFY(!child(&window, "CanvasFr")->isHidden());
+    QVERIFY(child(&window, "CanvasFr")->isEnabled());
+    QCOMPARE(child(&window, "CanvasFr")->toolTip(), QStringLiteral("Francais"));
     for (const char *hidden : {"PushbInformatie", "PushbCanInstellen", "PushbUpdate"}) {
         QVERIFY(child(&window, hidden)->isHidden());
         QVERIFY(!child(&window, hidden)->isEnabled());
@@ -329,6 +331,7 @@ void TestWindowMain::everyWindowShowsItsCaptions_data()
     QTest::newRow("1 Dutch") << QByteArray("CanvasNL") << 1;
     QTest::newRow("2 German") << QByteArray("CanvasDE") << 2;
     QTest::newRow("3 English") << QByteArray("CanvasUK") << 3;
+    QTest::newRow("4 French") << QByteArray("CanvasFr") << 4;
 }
 
 void TestWindowMain::everyWindowShowsItsCaptions()
@@ -356,7 +359,8 @@ void TestWindowMain::everyWindowShowsItsCaptions()
     for (const CaptionText &row : CaptionTexts) {
         const QString name = QLatin1String(row.target) + QStringLiteral(": ");
         shown << name + shownText(window, windows.at(row.window), row);
-        const char *text = taal == 1 ? row.dutch : taal == 2 ? row.german : row.english;
+        const char *texts[] = {row.dutch, row.german, row.english, row.french};
+        const char *text = texts[taal - 1];
         expected << name + QString::fromUtf8(text);
     }
     // Not connected: the connect button offers the start text.
