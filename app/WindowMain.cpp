@@ -252,7 +252,11 @@ void WindowMain::buildLinkStrip()
 
 void WindowMain::Event_Open()
 {
-    state_.Taal = Language::Dutch;
+    // The user's last language and port; the plain start (Dutch, no port)
+    // when the file has none to give.
+    const Preferences::Stored stored = Preferences::load();
+    state_.Taal = stored.taal;
+    ComboBSerialPort_->selectWhenListed(stored.port);
     updateFlags();
     Taal();
     TimerCommOut_.start();
@@ -303,7 +307,7 @@ void WindowMain::flagClicked(int taal)
 
 void WindowMain::SavePreferences()
 {
-    Preferences::save(ComboBSerialPort_->currentIndex(), state_.Taal);
+    Preferences::save(ComboBSerialPort_->currentIndex(), state_.Taal, ComboBSerialPort_->selectedPort());
 }
 
 void WindowMain::BufferVerzenden()
@@ -335,8 +339,10 @@ void WindowMain::PushBCommAan_Action()
         BufferVerzenden();
         return;
     }
-    const std::optional<PortEntry> port = ComboBSerialPort_->currentPortAt(row);
-    if (!port) {
+    // The port the row showed when it was listed, not whatever stands at
+    // that row now: an adapter plugged in meanwhile shifts the rows.
+    const std::optional<PortEntry> port = ComboBSerialPort_->selectedPort();
+    if (!port || !ComboBSerialPort_->stillPresent(*port)) {
         DesktopServices::instance().showMessage(this, PortCannotOpen, PortOpenDetail::portGone(state_.Taal));
         return;
     }
