@@ -317,6 +317,9 @@ void WindowMain::BufferVerzenden()
 
 void WindowMain::Serial1_DataAvailable()
 {
+    // Reply processing may open a window whose work ends in a message; the
+    // message shows once every byte of this read has been processed.
+    const DesktopServices::MessageHold hold;
     link_.readAvailable();
     OvalLedCommIn_->setFill(Colours::Red);
     TimerCommIn_.start();
@@ -324,6 +327,7 @@ void WindowMain::Serial1_DataAvailable()
 
 void WindowMain::CommandoVerwerken()
 {
+    const DesktopServices::MessageHold hold;
     link_.processDatagram();
 }
 

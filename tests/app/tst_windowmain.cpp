@@ -1,6 +1,8 @@
 #include <app/PictureCanvas.h>
 #include <app/Preferences.h>
 #include <app/WindowMain.h>
+#include <link/Datagram.h>
+#include <link/Protocol.h>
 #include <operation/WindowBedienen.h>
 #include <platform/OvalIndicator.h>
 #include <platform/QtSerialPortService.h>
@@ -131,6 +133,7 @@ private slots:
     void malformedPreferencesStartInDutch();
     void startOpensThePortTheRowShowed_data();
     void startOpensThePortTheRowShowed();
+    void messageRaisedMidReadShowsAfterTheRead();
     void connectsAndDisconnectsOverPseudoTerminal();
     void pressWithoutPortShowsMessage();
     void portThatCannotOpenShowsReason();
@@ -356,6 +359,48 @@ void TestWindowMain::startOpensThePortTheRowShowed()
     } else {
         QVERIFY(desktop.messages.isEmpty());
     }
+}
+
+// A reply reaches the closed settings window, which opens and asks for its
+// set; with the queue too full for the set, the refusal is a message box.
+// Its modal loop must not run in the middle of the read: bytes that arrive
+// while it shows come after the rest of the read.
+void TestWindowMain::messageRaisedMidReadShowsAfterTheRead()
+{
+    RecordingDesktop desktop;
+    auto owned = std::make_unique<FakeSerialPort>();
+    FakeSerialPort *port = owned.get();
+    WindowMain window(std::move(owned), [] { return QList<PortEntry> {{"a", "/dev/a"}}; });
+    QVERIFY(showWithPorts(window, 1));
+    child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
+    child<QPushButton>(&window, "PushBCommAan")->click();
+    port->feed(Connect);
+    QVERIFY(window.shared().RvcOpen);
+    while (!window.shared().BufferUit.isFull())
+        window.shared().BufferUit.append(Protocol::CmdStatusVragen);
+
+    QStringList processed;
+    connect(&window.link(), &DeviceLink::datagramProcessed, this, [&](int code) {
+        processed << QStringLiteral("%1 at %2").arg(code).arg(window.shared().DraaiPositieHuidig);
+    });
+    QStringList whenShown;
+    desktop.whileShowing = [&](const QString &) {
+        whenShown = processed;
+        port->feed(Datagram::frame(Protocol::CmdPositieMelding, {0, 7}));
+    };
+
+    port->feed(Datagram::frame(Protocol::CmdVersieVragen, {1, 5, 12})
+               + Datagram::frame(Protocol::CmdPositieMelding, {1, 5})
+               + Datagram::frame(Protocol::CmdPositieMelding, {0, 6}));
+    QVERIFY(desktop.messages.isEmpty());
+    QTRY_COMPARE(desktop.messages, QStringList {QStringLiteral("Zet eerst de RVC aan!")});
+    QCOMPARE(whenShown, (QStringList {"20 at 0", "10 at 5", "10 at 6"}));
+    QCOMPARE(processed, (QStringList {"20 at 0", "10 at 5", "10 at 6", "10 at 7"}));
+    QCOMPARE(window.shared().DraaiPositieHuidig, 7);
+
+    topLevel(QStringLiteral("WindowRVCInstellen"))->close();
+    if (QWidget *operation = topLevel(QStringLiteral("WindowBedienen")))
+        operation->close();
 }
 
 void TestWindowMain::connectsAndDisconnectsOverPseudoTerminal()
