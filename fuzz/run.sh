@@ -9,8 +9,8 @@ source "$root/scripts/deps.sh"
 install_missing_packages "${RVC_APP_PACKAGES[@]}" "${RVC_FUZZ_PACKAGES[@]}"
 cmake -S "$root" -B "$build" -DRVC_FUZZ=ON -DBUILD_TESTING=OFF -DRVC_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_link fuzz_hexcheck
-for target in fuzz_link fuzz_hexcheck; do
+cmake --build "$build" -j"$(nproc)" --target fuzz_link fuzz_hexcheck fuzz_bridgecommand
+for target in fuzz_link fuzz_hexcheck fuzz_bridgecommand; do
   corpus="$build/corpus/${target#fuzz_}"
   rm -rf "$build/artifacts"; mkdir -p "$corpus" "$build/artifacts"
   cp -n "$root/fuzz/corpus/${target#fuzz_}/"* "$corpus/" 2>/dev/null || true

@@ -20,6 +20,7 @@ constexpr int LongestRetryMs = 2000;
 // How long the last message may take to reach the broker on the way out.
 constexpr int StopPatienceMs = 2000;
 constexpr int QoS = 1;
+constexpr int StateQoS = 0;
 
 void initialiseLibrary()
 {
@@ -64,6 +65,9 @@ bool MqttClient::start(QString *error)
         return false;
     }
     mosquitto_int_option(handle_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // A command's answer and a report's state are single small packets:
+    // they go out at once, not when the broker has acknowledged the last.
+    mosquitto_int_option(handle_, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_v5_callback_set(handle_, &MqttClient::onConnect);
     mosquitto_disconnect_v5_callback_set(handle_, &MqttClient::onDisconnect);
     mosquitto_message_v5_callback_set(handle_, &MqttClient::onMessage);
@@ -256,8 +260,8 @@ void MqttClient::publish(const QString &topic, const QByteArray &payload, bool r
     if (!connected_ || stopping_)
         return;
     const QByteArray name = utf8(topic);
-    mosquitto_publish(handle_, nullptr, name.constData(), static_cast<int>(payload.size()), payload.constData(), QoS,
-                      retain);
+    mosquitto_publish(handle_, nullptr, name.constData(), static_cast<int>(payload.size()), payload.constData(),
+                      StateQoS, retain);
     updateWriteInterest();
 }
 

@@ -52,11 +52,14 @@ public:
 
     // Starts connecting; returns false with why when it cannot even begin.
     bool start(QString *error);
-    // Retained or not, at QoS 1. Dropped while not connected: whoever
-    // publishes state publishes it again on connected().
+    // Retained or not, at QoS 0: the broker acknowledges nothing, so no
+    // acknowledgement it holds back can delay the next command on its way
+    // here, and a state lost with a connection is published again on
+    // connected() anyway. Dropped while not connected.
     void publish(const QString &topic, const QByteArray &payload, bool retain);
-    // Publishes one last retained message, disconnects once the broker has
-    // it (or at once when there is no broker), and then emits stopped().
+    // Publishes one last retained message at QoS 1, disconnects once the
+    // broker has it (or at once when there is no broker), and then emits
+    // stopped().
     void stop(const QString &topic, const QByteArray &payload);
 
     bool isConnected() const { return connected_; }

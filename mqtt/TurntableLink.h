@@ -40,7 +40,7 @@ public:
     static constexpr int RetryMs = 2000;
     // A quiet RVC is asked for its status, so one switched off is noticed
     // without a command.
-    static constexpr int QuietMs = 5000;
+    static constexpr int QuietMs = 1000;
 
     explicit TurntableLink(const Options &options, QObject *parent = nullptr);
     ~TurntableLink() override;

@@ -1,0 +1,347 @@
+#include "BridgeBench.h"
+
+#include <link/Datagram.h>
+#include <link/Protocol.h>
+#include <mqtt/MqttClient.h>
+#include <sim/Simulator.h>
+#include <sim/SimulatorOptions.h>
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+const QString Host = QStringLiteral("127.0.0.1");
+const QString FloorTopic = QStringLiteral("bench/floor");
+const QString PositionTopic = QStringLiteral("rvc/tt1/set/position");
+const QString StateTopic = QStringLiteral("rvc/tt1/state");
+const QString StatusTopic = QStringLiteral("rvc/tt1/status");
+const QString ErrorTopic = QStringLiteral("rvc/tt1/error");
+
+// The simulator answers at once and turns one position a millisecond, so
+// a sample never waits for a pretend motor.
+SimulatorOptions simulatorOptions()
+{
+    SimulatorOptions options;
+    options.replyMs = 0;
+    options.stepMs = 1;
+    options.position = 1;
+    return options;
+}
+
+// Turns go back and forth between two neighbours, reports between two
+// others, so every sample changes the state.
+constexpr int TurnFrom = 1;
+constexpr int TurnTo = 2;
+constexpr int ReportA = 10;
+constexpr int ReportB = 11;
+
+constexpr int ConnectPatienceMs = 10000;
+// The bridge greets the RVC 750 ms after opening the port.
+constexpr int BridgePatienceMs = 15000;
+constexpr int SamplePatienceMs = 2000;
+// The bridge says goodbye to the RVC and to the broker, both at hand.
+constexpr int EndPatienceMs = 5000;
+// Enough of the bridge's output to say why it failed.
+constexpr qsizetype KeptOutput = 16 * 1024;
+// Resident memory target, in bytes.
+constexpr qint64 MemoryTarget = 15'000'000;
+constexpr qint64 MarginNs = 1'000'000;
+
+double ms(qint64 ns)
+{
+    return static_cast<double>(ns) / 1e6;
+}
+
+MqttClient::Options clientOptions(int port, const QString &role, const QStringList &subscriptions)
+{
+    MqttClient::Options options;
+    options.host = Host;
+    options.port = port;
+    options.clientId = QStringLiteral("bench-mqtt-%1-%2").arg(role).arg(QCoreApplication::applicationPid());
+    options.subscriptions = subscriptions;
+    return options;
+}
+} // namespace
+
+BridgeBench::BridgeBench(const Options &options, QObject *parent)
+    : QObject(parent)
+    , options_(options)
+{
+    stall_.setSingleShot(true);
+    connect(&stall_, &QTimer::timeout, this, &BridgeBench::onStall);
+    connect(&broker_, &LocalBroker::died, this,
+            [this](const QString &why) { fail(QStringLiteral("the broker ended: %1").arg(why)); });
+    connect(&broker_, &LocalBroker::stopped, this, [this] {
+        phase_ = Phase::Done;
+        emit finished(endStatus_);
+    });
+    connect(&probe_, &LineProbe::datagram, this, &BridgeBench::onDatagram);
+
+    bridge_.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&bridge_, &QProcess::readyRead, this, [this] {
+        bridgeOutput_ += bridge_.readAll();
+        if (bridgeOutput_.size() > KeptOutput)
+            bridgeOutput_ = bridgeOutput_.right(KeptOutput);
+    });
+    connect(&bridge_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError problem) {
+        if (problem == QProcess::FailedToStart)
+            fail(QStringLiteral("cannot start %1: %2").arg(options_.bridgeProgram, bridge_.errorString()));
+    });
+    connect(&bridge_, &QProcess::finished, this, [this](int code) {
+        if (phase_ == Phase::Ending) {
+            stall_.stop();
+            broker_.stop();
+        } else
+            fail(QStringLiteral("rvc-mqtt ended with status %1").arg(code));
+    });
+}
+
+BridgeBench::~BridgeBench()
+{
+    // Ended early: the bridge is killed, which is no news.
+    phase_ = Phase::Done;
+    if (bridge_.state() != QProcess::NotRunning) {
+        bridge_.kill();
+        bridge_.waitForFinished(1000);
+    }
+}
+
+void BridgeBench::start()
+{
+    QString error;
+    if (!broker_.start(&error))
+        return fail(error);
+    if (!line_.open(&error))
+        return fail(QStringLiteral("cannot open a pseudo-terminal: %1").arg(error));
+    simulator_ = std::make_unique<Simulator>(simulatorOptions(), line_, &probe_);
+
+    publisher_ = std::make_unique<MqttClient>(clientOptions(broker_.port(), QStringLiteral("pub"), {}));
+    subscriber_ = std::make_unique<MqttClient>(
+        clientOptions(broker_.port(), QStringLiteral("sub"), {FloorTopic, StateTopic, StatusTopic, ErrorTopic}));
+    connect(subscriber_.get(), &MqttClient::message, this, &BridgeBench::onMessage);
+    for (MqttClient *client : {publisher_.get(), subscriber_.get()}) {
+        connect(client, &MqttClient::connected, this, &BridgeBench::onClientConnected);
+        if (!client->start(&error))
+            return fail(error);
+    }
+    std::printf("bench-mqtt: mosquitto on %s:%d, the RVC simulated on %s, QoS 1\n", qPrintable(Host), broker_.port(),
+                qPrintable(line_.slavePath()));
+    std::fflush(stdout);
+    stall_.start(ConnectPatienceMs);
+}
+
+void BridgeBench::onClientConnected()
+{
+    if (phase_ == Phase::Connecting && publisher_->isConnected() && subscriber_->isConnected())
+        enter(Phase::Floor);
+}
+
+void BridgeBench::enter(Phase phase)
+{
+    phase_ = phase;
+    begun_ = 0;
+    switch (phase) {
+    case Phase::Floor:
+    case Phase::Command:
+    case Phase::Report:
+        QMetaObject::invokeMethod(this, &BridgeBench::beginSample, Qt::QueuedConnection);
+        break;
+    case Phase::BridgeStarting:
+        startBridge();
+        break;
+    case Phase::Ending:
+        stall_.stop();
+        memory_ = ProcessMemory::of(bridge_.processId());
+        printFigures();
+        // SIGTERM: the bridge says goodbye to the RVC and leaves.
+        bridge_.terminate();
+        stall_.start(EndPatienceMs);
+        break;
+    case Phase::Connecting:
+    case Phase::Done:
+        break;
+    }
+}
+
+void BridgeBench::startBridge()
+{
+    const QStringList arguments {
+        QStringLiteral("--broker"),    QStringLiteral("%1:%2").arg(Host).arg(broker_.port()),
+        QStringLiteral("--turntable"), QStringLiteral("tt1=%1").arg(line_.slavePath()),
+        QStringLiteral("--client-id"), QStringLiteral("bench-mqtt-bridge-%1").arg(QCoreApplication::applicationPid()),
+    };
+    bridge_.start(options_.bridgeProgram, arguments);
+    stall_.start(BridgePatienceMs);
+}
+
+void BridgeBench::beginSample()
+{
+    if (phase_ != Phase::Floor && phase_ != Phase::Command && phase_ != Phase::Report)
+        return;
+    const bool even = begun_ % 2 == 0;
+    ++begun_;
+    stall_.start(SamplePatienceMs);
+    switch (phase_) {
+    case Phase::Floor:
+        awaited_ = begun_;
+        sentNs_ = LatencySamples::nowNs();
+        publisher_->publish(FloorTopic, QByteArray::number(awaited_), false);
+        break;
+    case Phase::Command:
+        // The bridge stands at TurnFrom before the first sample.
+        awaited_ = even ? TurnTo : TurnFrom;
+        lineNs_ = -1;
+        sentNs_ = LatencySamples::nowNs();
+        publisher_->publish(PositionTopic, QByteArray::number(awaited_), false);
+        break;
+    case Phase::Report: {
+        awaited_ = even ? ReportA : ReportB;
+        const QByteArray report = Datagram::frame(Protocol::CmdPositieMelding, {Protocol::MotorStopped, awaited_});
+        sentNs_ = LatencySamples::nowNs();
+        line_.send(report);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void BridgeBench::endSample(qint64 ns)
+{
+    stall_.stop();
+    LatencySamples &samples = currentSamples();
+    if (begun_ > options_.warmUp)
+        samples.add(ns);
+    if (samples.count() < options_.samples) {
+        // From the loop, not from inside the client's callback that ended
+        // this sample.
+        QMetaObject::invokeMethod(this, &BridgeBench::beginSample, Qt::QueuedConnection);
+        return;
+    }
+    switch (phase_) {
+    case Phase::Floor:
+        enter(Phase::BridgeStarting);
+        break;
+    case Phase::Command:
+        enter(Phase::Report);
+        break;
+    case Phase::Report:
+        enter(Phase::Ending);
+        break;
+    default:
+        break;
+    }
+}
+
+LatencySamples &BridgeBench::currentSamples()
+{
+    switch (phase_) {
+    case Phase::Command:
+        return command_;
+    case Phase::Report:
+        return report_;
+    default:
+        return floor_;
+    }
+}
+
+void BridgeBench::onMessage(const QString &topic, const QByteArray &payload, bool retained)
+{
+    const qint64 now = LatencySamples::nowNs();
+    if (retained)
+        return;
+    if (topic == ErrorTopic)
+        return fail(QStringLiteral("the bridge refused a command: %1").arg(QString::fromUtf8(payload)));
+    if (topic == FloorTopic) {
+        if (phase_ == Phase::Floor && payload == QByteArray::number(awaited_))
+            endSample(now - sentNs_);
+        return;
+    }
+    if (topic == StatusTopic) {
+        if (phase_ == Phase::BridgeStarting && payload == "online")
+            enter(Phase::Command);
+        return;
+    }
+    if (topic != StateTopic)
+        return;
+    const QJsonObject state = QJsonDocument::fromJson(payload).object();
+    const bool arrived = state.value(QStringLiteral("position")).toInt() == awaited_
+        && !state.value(QStringLiteral("moving")).toBool();
+    if (!arrived)
+        return;
+    if (phase_ == Phase::Command && lineNs_ >= 0)
+        endSample(lineNs_ - sentNs_);
+    else if (phase_ == Phase::Report)
+        endSample(now - sentNs_);
+}
+
+void BridgeBench::onDatagram(int code, qint64 atNs)
+{
+    if (phase_ == Phase::Command && code == Protocol::CmdDraaiNaar && lineNs_ < 0)
+        lineNs_ = atNs;
+}
+
+void BridgeBench::onStall()
+{
+    switch (phase_) {
+    case Phase::Connecting:
+        return fail(QStringLiteral("no connection to the broker"));
+    case Phase::BridgeStarting:
+        return fail(QStringLiteral("rvc-mqtt did not report the simulated RVC online"));
+    case Phase::Ending:
+        // The figures stand, but a bridge that will not stop is a fault.
+        endStatus_ = 1;
+        std::fprintf(stderr, "bench-mqtt: rvc-mqtt did not end within %d ms of SIGTERM; killed\n", EndPatienceMs);
+        bridge_.kill();
+        return;
+    default:
+        break;
+    }
+    // A subscription may still be on its way when the first samples go out;
+    // past the warm-up a lost sample is a fault, not a figure.
+    if (begun_ <= options_.warmUp) {
+        beginSample();
+        return;
+    }
+    fail(QStringLiteral("sample %1 never arrived").arg(begun_));
+}
+
+void BridgeBench::printFigures() const
+{
+    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    std::printf("%d samples a path after %d to warm up\n", options_.samples, options_.warmUp);
+    std::printf("%-42s %10s %10s\n", "", "median", "p99");
+    std::printf("%-42s %7.3f ms %7.3f ms\n", "floor: broker publish -> receive", ms(floor_.medianNs()),
+                ms(floor_.p99Ns()));
+    const qint64 limit = floor_.medianNs() + MarginNs;
+    std::printf("%-42s %7.3f ms %7.3f ms   target: median within 1 ms of the floor: %s\n",
+                "command published -> datagram on the line", ms(command_.medianNs()), ms(command_.p99Ns()),
+                verdict(command_.medianNs() <= limit));
+    std::printf("%-42s %7.3f ms %7.3f ms   target: median within 1 ms of the floor: %s\n",
+                "report on the line -> state received", ms(report_.medianNs()), ms(report_.p99Ns()),
+                verdict(report_.medianNs() <= limit));
+    if (memory_.nowKb < 0) {
+        std::printf("rvc-mqtt resident memory: unknown\n");
+    } else {
+        const qint64 bytes = memory_.nowKb * 1024;
+        std::printf("%-42s %7.1f MB (peak %.1f MB)   target: under 15 MB: %s\n", "rvc-mqtt resident memory (VmRSS)",
+                    static_cast<double>(bytes) / 1e6, static_cast<double>(memory_.peakKb * 1024) / 1e6,
+                    verdict(bytes < MemoryTarget));
+    }
+    std::fflush(stdout);
+}
+
+void BridgeBench::fail(const QString &why)
+{
+    if (phase_ == Phase::Done)
+        return;
+    phase_ = Phase::Done;
+    stall_.stop();
+    std::fprintf(stderr, "bench-mqtt: %s\n", qPrintable(why));
+    if (!bridgeOutput_.isEmpty())
+        std::fprintf(stderr, "rvc-mqtt said:\n%s", bridgeOutput_.constData());
+    emit finished(1);
+}
