@@ -23,7 +23,9 @@ export async function startBroker({ webDir, mosquitto = process.env.RVC_MOSQUITT
       `listener ${wsPort} 127.0.0.1`,
       'protocol websockets',
       `http_dir ${webDir}`,
-      extra || 'allow_anonymous true',
+      // Access lines, or a function of the broker's folder that writes the
+      // files they name there and returns them.
+      (typeof extra === 'function' ? extra(folder) : extra) || 'allow_anonymous true',
       '',
     ].join('\n'),
   );
