@@ -108,8 +108,14 @@
     element('circle', { cx: 157, cy: 154, r: 80, fill: 'none', stroke: '#330000', 'stroke-width': 8 }, svg);
 
     const tracks = [];
+    // One stop on the disc for the Tab key; the arrow keys go round the
+    // ring from there, as through the tracks of a real turntable.
+    function focusTrack(n) {
+      tracks.forEach((track, i) => track.setAttribute('tabindex', i + 1 === n ? 0 : -1));
+      tracks[n - 1].focus();
+    }
     for (let n = 1; n <= 48; ++n) {
-      const track = element('g', { class: 'track', role: 'button', tabindex: 0, 'aria-label': String(n) }, svg);
+      const track = element('g', { class: 'track', role: 'button', tabindex: n === 1 ? 0 : -1, 'aria-label': String(n) }, svg);
       track.dataset.position = String(n);
       element('path', { class: 'slice', d: slicePath(n) }, track);
       const [left, top] = Corners[n - 1];
@@ -123,10 +129,13 @@
       label.textContent = String(n).padStart(2, '0');
       track.addEventListener('click', () => onPick(n));
       track.addEventListener('keydown', (event) => {
-        if (event.key === 'Enter' || event.key === ' ') {
-          event.preventDefault();
-          onPick(n);
-        }
+        const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[event.key];
+        if (event.key === 'Enter' || event.key === ' ') onPick(n);
+        else if (step) focusTrack(((n - 1 + step + 48) % 48) + 1);
+        else if (event.key === 'Home') focusTrack(1);
+        else if (event.key === 'End') focusTrack(48);
+        else return;
+        event.preventDefault();
       });
       tracks.push(track);
     }

@@ -99,7 +99,7 @@ test('every track is a button named by its number; the commands are named by wha
   await browser.close();
 });
 
-test('a tapped track, half turn, stop and emergency stop go out on the set topics', async () => {
+test('a tapped track, a track chosen with the keyboard, half turn, stop and emergency stop go out on the set topics', async () => {
   const browser = await openPanel();
   await waitForStatus(browser, /Bridge at 10/);
   const expectCommand = async (leaf, payload, act) => {
@@ -120,6 +120,12 @@ test('a tapped track, half turn, stop and emergency stop go out on the set topic
   await expectCommand('position', '17', async () => {
     await browser.click((await browser.all('#target option[value="17"]'))[0]);
     await browser.click(await browser.byRole('button', 'Start'));
+  });
+  await expectCommand('position', '31', async () => {
+    const track = await browser.byRole('button', '30');
+    await browser.keys(track, '\uE014');
+    assert.equal(await browser.run(() => document.activeElement.getAttribute('aria-label')), '31', 'arrow moved on');
+    await browser.keys(await browser.byRole('button', '31'), '\uE007');
   });
   await expectCommand('stop', '', async () => browser.click(await browser.byRole('button', 'Stop')));
   await expectCommand('emergency', '', async () => browser.click(await browser.byRole('button', 'Emergency stop')));

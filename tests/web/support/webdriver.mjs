@@ -130,6 +130,12 @@ class Browser {
     return this.send('POST', `/element/${element}/click`, {});
   }
 
+  // Keys typed into the element, which takes the focus first; WebDriver's
+  // codes for the keys that have no character (\uE014 arrow right, \uE007 Enter).
+  keys(element, text) {
+    return this.send('POST', `/element/${element}/value`, { text });
+  }
+
   displayed(element) {
     return this.send('GET', `/element/${element}/displayed`);
   }
