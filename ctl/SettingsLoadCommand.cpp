@@ -2,7 +2,7 @@
 
 #include "Console.h"
 #include "Conversation.h"
-#include "ExitStatus.h"
+#include <client/ExitStatus.h>
 #include "SettingsFile.h"
 #include "SettingsText.h"
 

@@ -1,7 +1,7 @@
 #include "StopCommand.h"
 
 #include "Conversation.h"
-#include "ExitStatus.h"
+#include <client/ExitStatus.h>
 
 #include <link/Protocol.h>
 

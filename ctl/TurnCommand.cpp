@@ -2,12 +2,12 @@
 
 #include "Console.h"
 #include "Conversation.h"
-#include "ExitStatus.h"
 #include "MotorText.h"
+#include <client/ExitStatus.h>
 
+#include <client/TurnRules.h>
 #include <link/Protocol.h>
 #include <operation/OperationPayloads.h>
-#include <operation/PositionText.h>
 
 void TurnCommand::run(Conversation &conversation)
 {
@@ -24,15 +24,18 @@ void TurnCommand::run(Conversation &conversation)
             return;
         }
         const bool half = options_.command == CtlOptions::Command::HalfTurn;
-        turnTo(c, half ? PositionText::halfTurn(state.DraaiPositieHuidig) : options_.target);
+        turnTo(c,
+               half ? TurnRules::halfTurn(state.DraaiPositieHuidig, options_.direction)
+                    : TurnRules::Turn {options_.target, options_.direction});
     });
 }
 
-void TurnCommand::turnTo(Conversation &conversation, int target)
+void TurnCommand::turnTo(Conversation &conversation, const TurnRules::Turn &turn)
 {
     Conversation &c = conversation;
     SharedState &state = c.state();
-    state.DraaiRichting = options_.direction;
+    const int target = turn.position;
+    state.DraaiRichting = turn.direction;
     state.DraaiPositieDoel = target;
     const auto payload = OperationPayloads::turnTo(state.DraaiRichting, state.DraaiPositieDoel);
     if (!options_.wait) {
@@ -49,17 +52,19 @@ bool TurnCommand::followed(Conversation &conversation, int target)
     const int status = c.state().MotorStatus;
     const int position = c.state().DraaiPositieHuidig;
     c.console().progress(MotorText::progress(status, position));
-    if (status == Protocol::MotorStopped) {
+    switch (TurnRules::progress(status, position, target)) {
+    case TurnRules::Progress::Moving:
+        return false;
+    case TurnRules::Progress::Arrived:
         c.console().endProgress();
-        if (position == target) {
-            c.end(ExitStatus::Ok);
-        } else {
-            c.console().error(QStringLiteral("the bridge stopped at position %1, not at %2").arg(position).arg(target));
-            c.end(ExitStatus::CheckFailed);
-        }
+        c.end(ExitStatus::Ok);
         return true;
-    }
-    if (status == Protocol::MotorEmergency) {
+    case TurnRules::Progress::StoppedShort:
+        c.console().endProgress();
+        c.console().error(QStringLiteral("the bridge stopped at position %1, not at %2").arg(position).arg(target));
+        c.end(ExitStatus::CheckFailed);
+        return true;
+    case TurnRules::Progress::EmergencyStopped:
         c.console().endProgress();
         c.console().error(
             QStringLiteral("an emergency stop halted the bridge at position %1, not at %2").arg(position).arg(target));

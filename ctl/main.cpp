@@ -1,7 +1,7 @@
 #include "Console.h"
 #include "CtlCommandLine.h"
 #include "CtlProgram.h"
-#include "ExitStatus.h"
+#include <client/ExitStatus.h>
 
 #include <QCoreApplication>
 

@@ -6,15 +6,29 @@ EmergencyStop::Press EmergencyStop::press(int &NoodstopStatus)
 {
     Press result;
     if (NoodstopStatus == EmergencyStopState::None) {
-        NoodstopStatus = EmergencyStopState::Requested;
         result.caption = Caption::Release;
         result.sendStop = true;
+        stop(NoodstopStatus);
     } else if (NoodstopStatus == EmergencyStopState::Requested) {
         result.sendStop = true;
+        stop(NoodstopStatus);
     } else if (NoodstopStatus == EmergencyStopState::Reported) {
         result.caption = Caption::Stop;
-        NoodstopStatus = EmergencyStopState::None;
-        result.sendRelease = true;
+        result.sendRelease = release(NoodstopStatus);
     }
     return result;
+}
+
+void EmergencyStop::stop(int &NoodstopStatus)
+{
+    if (NoodstopStatus != EmergencyStopState::Reported)
+        NoodstopStatus = EmergencyStopState::Requested;
+}
+
+bool EmergencyStop::release(int &NoodstopStatus)
+{
+    if (NoodstopStatus != EmergencyStopState::Reported)
+        return false;
+    NoodstopStatus = EmergencyStopState::None;
+    return true;
 }

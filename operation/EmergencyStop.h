@@ -20,4 +20,12 @@ public:
 
     // Updates the status for one press and says what the button must do.
     static Press press(int &NoodstopStatus);
+
+    // The two halves of the button for front ends that ask for each on its
+    // own. A stop is always sent; the status becomes Requested unless the
+    // RVC has reported the stop already.
+    static void stop(int &NoodstopStatus);
+    // Only a stop the RVC has reported may be released: returns whether
+    // the release goes out, and then clears the status.
+    static bool release(int &NoodstopStatus);
 };

@@ -19,7 +19,12 @@ std::array<int, 2> relay(const QString &relayText)
 
 int polarity(bool fieldIsRed)
 {
-    return fieldIsRed ? 0 : 1;
+    return polarityTo(!fieldIsRed);
+}
+
+int polarityTo(bool reversed)
+{
+    return reversed ? 1 : 0;
 }
 
 } // namespace OperationPayloads

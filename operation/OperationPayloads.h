@@ -17,5 +17,7 @@ std::array<int, 2> relay(const QString &relayText);
 // CmdBrugPoling asks for the polarity opposite to the one the field shows:
 // 0 when the field is red (reversed), 1 otherwise (also while still grey).
 int polarity(bool fieldIsRed);
+// CmdBrugPoling for the polarity wanted: 1 reversed, 0 normal.
+int polarityTo(bool reversed);
 
 } // namespace OperationPayloads

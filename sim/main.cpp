@@ -1,5 +1,5 @@
 #include "PtyDevice.h"
-#include "QuitOnSignal.h"
+#include <platform/QuitOnSignal.h>
 #include "Simulator.h"
 #include "SimulatorCommandLine.h"
 #include "VirtualPortRegistration.h"

@@ -2,7 +2,7 @@
 // sensor test, and every way a port or an RVC can fail a command.
 #include "CtlRig.h"
 
-#include <ctl/ExitStatus.h>
+#include <client/ExitStatus.h>
 #include <link/Datagram.h>
 #include <link/Protocol.h>
 #include <platform/QtSerialPortService.h>

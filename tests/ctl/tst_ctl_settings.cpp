@@ -2,7 +2,7 @@
 // files that must be refused before anything reaches the RVC.
 #include "CtlRig.h"
 
-#include <ctl/ExitStatus.h>
+#include <client/ExitStatus.h>
 #include <link/Datagram.h>
 #include <link/Protocol.h>
 

@@ -1,5 +1,5 @@
 #include <ctl/CtlCommandLine.h>
-#include <ctl/ExitStatus.h>
+#include <client/ExitStatus.h>
 
 #include <QTest>
 

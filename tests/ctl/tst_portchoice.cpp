@@ -1,5 +1,5 @@
-#include <ctl/ExitStatus.h>
-#include <ctl/PortChoice.h>
+#include <client/ExitStatus.h>
+#include <client/PortChoice.h>
 
 #include <QTest>
 

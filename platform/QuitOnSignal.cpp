@@ -29,8 +29,9 @@ QuitOnSignal::~QuitOnSignal()
     writeEnd_ = -1;
 }
 
-bool QuitOnSignal::install(QString *error)
+bool QuitOnSignal::install(QString *error, Action onSignal)
 {
+    action_ = onSignal;
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         if (error)
@@ -71,5 +72,8 @@ void QuitOnSignal::readPipe()
     // Drained so the notifier does not fire again while the loop winds down.
     unsigned char bytes[16];
     while (::read(readEnd_, bytes, sizeof bytes) > 0) { }
-    QCoreApplication::quit();
+    if (action_ == Action::Signal)
+        emit received();
+    else
+        QCoreApplication::quit();
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "LinkRecorder.h"
+
+#include <link/CommandQueue.h>
+#include <link/DeviceLink.h>
+#include <platform/SerialPortService.h>
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+// One talk with one RVC from the open port to the goodbye, on the event
+// loop: greet it as the desktop tool does, let a caller send and wait, follow
+// position reports, and say goodbye. Unlike the desktop tool it never waits
+// for ever: every answer must come within the answer timeout, every report
+// of a followed turn within the report timeout, or the talk ends and says
+// why. Every front end that talks to an RVC without a window does it
+// through this class.
+class RvcSession : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        // A name from the port list or a device path, as the user wrote it.
+        QString port;
+        int answerTimeoutMs = 2000;
+        int reportTimeoutMs = 30000;
+    };
+
+    // Without a port service the real serial port is used.
+    explicit RvcSession(const Options &options, std::unique_ptr<SerialPortService> port = {},
+                        QObject *parent = nullptr);
+    ~RvcSession() override;
+
+    // Opens the port, sends CmdVerbinden 750 ms later as the desktop tool
+    // does, and runs ready once the RVC has answered it.
+    void start(std::function<void()> ready);
+
+    // Appends the commands together and sends the first; the others leave
+    // one per answer. Runs answered when the answer with the code `last`
+    // has come.
+    void send(std::initializer_list<CommandQueue::Command> commands, int last, std::function<void()> answered);
+    // Writes one command ahead of anything waiting, as the emergency stop
+    // goes out. Its answer is the one awaited from now on.
+    void sendAtOnce(int code, std::initializer_list<int> payload, std::function<void()> answered);
+    // Runs report for every position report from now on, until it returns
+    // true. A report comes before its handler's answer when the RVC sends
+    // it first, so a turn is followed from the moment it is sent.
+    void follow(std::function<bool()> report);
+
+    // Sends CmdVerbreken and finishes with status once the RVC's answer 2
+    // has closed the port, or when that answer is overdue.
+    void end(int status);
+    // Says why (problem) and finishes at once: the port closes without a
+    // goodbye, since the RVC is not answering or not there.
+    void abort(int status, const QString &message);
+
+    // An answer is still awaited.
+    bool isAwaiting() const { return awaited_ != 0; }
+    // The RVC has answered the greeting and the talk has not ended.
+    bool isTalking() const { return phase_ == Phase::Talking; }
+    bool isDone() const { return phase_ == Phase::Done; }
+
+    SharedState &state() { return link_.state(); }
+    LinkRecorder &recorder() { return recorder_; }
+    const Options &options() const { return options_; }
+
+signals:
+    // A datagram from the RVC has been acted on (every one but answer 2).
+    void datagram(int code);
+    // Why the talk is ending against the caller's wish, in one line.
+    void problem(const QString &message);
+    // The talk is over and the port is closed.
+    void finished(int status);
+
+private:
+    enum class Phase { Idle, Greeting, Talking, Ending, Done };
+
+    void greet();
+    void await(int code, std::function<void()> answered);
+    void onDatagram(int code);
+    void onClosed();
+    void answerOverdue();
+    void reportOverdue();
+    void finish(int status);
+
+    Options options_;
+    // Before the link, which reports into it.
+    LinkRecorder recorder_;
+    DeviceLink link_;
+    Phase phase_ = Phase::Idle;
+    std::function<void()> ready_;
+    int awaited_ = 0;
+    std::function<void()> answered_;
+    std::function<bool()> report_;
+    int endStatus_ = 0;
+    QTimer greeting_;
+    QTimer answerTimer_;
+    QTimer reportTimer_;
+};

@@ -1,0 +1,153 @@
+#include "BridgeCommand.h"
+
+#include <link/Protocol.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace BridgeCommands {
+
+namespace {
+
+using Kind = BridgeCommand::Kind;
+
+Reading accepted(BridgeCommand command)
+{
+    return {command, {}};
+}
+
+Reading refused(const QString &error)
+{
+    return {std::nullopt, error};
+}
+
+QString word(const QByteArray &payload)
+{
+    return QString::fromUtf8(payload).trimmed().toLower();
+}
+
+// A position written as a plain number: 1..48, no sign, no leading zero.
+std::optional<int> position(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]?$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    const int value = text.toInt();
+    if (value < 1 || value > Protocol::PositionCount)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> direction(const QString &text)
+{
+    if (text == QLatin1String("right"))
+        return Protocol::DirectionRight;
+    if (text == QLatin1String("left"))
+        return Protocol::DirectionLeft;
+    return std::nullopt;
+}
+
+const QString PositionRange = QStringLiteral("a position is a whole number from 1 to 48");
+
+Reading turnFromJson(const QByteArray &payload)
+{
+    QJsonParseError parseError {};
+    const QJsonDocument document = QJsonDocument::fromJson(payload, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return refused(QStringLiteral("not a JSON object: ") + parseError.errorString());
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() != QLatin1String("position") && it.key() != QLatin1String("direction"))
+            return refused(QStringLiteral("unknown field '%1'").arg(it.key()));
+    }
+    const QJsonValue value = object.value(QLatin1String("position"));
+    const double number = value.toDouble(-1.0);
+    if (!value.isDouble() || number != static_cast<int>(number) || number < 1 || number > Protocol::PositionCount)
+        return refused(PositionRange);
+    BridgeCommand command = BridgeCommand::of(Kind::Turn);
+    command.position = static_cast<int>(number);
+    if (object.contains(QLatin1String("direction"))) {
+        command.direction = direction(object.value(QLatin1String("direction")).toString());
+        if (!command.direction)
+            return refused(QStringLiteral("direction is \"left\" or \"right\""));
+    }
+    return accepted(command);
+}
+
+} // namespace
+
+Reading native(const QString &action, const QByteArray &payload)
+{
+    const QString text = word(payload);
+    if (action == QLatin1String("position")) {
+        if (text.startsWith(QLatin1Char('{')))
+            return turnFromJson(payload);
+        const std::optional<int> target = position(text);
+        if (!target)
+            return refused(PositionRange);
+        BridgeCommand command = BridgeCommand::of(Kind::Turn);
+        command.position = *target;
+        return accepted(command);
+    }
+    if (action == QLatin1String("half-turn")) {
+        BridgeCommand command = BridgeCommand::of(Kind::HalfTurn);
+        command.direction = text.isEmpty() ? std::optional<int>(Protocol::DirectionRight) : direction(text);
+        if (!command.direction)
+            return refused(QStringLiteral("a half turn goes \"left\" or \"right\" (empty: right)"));
+        return accepted(command);
+    }
+    if (action == QLatin1String("stop"))
+        return accepted(BridgeCommand::of(Kind::Stop));
+    if (action == QLatin1String("emergency"))
+        return accepted(BridgeCommand::of(Kind::Emergency));
+    if (action == QLatin1String("release"))
+        return accepted(BridgeCommand::of(Kind::Release));
+    if (action == QLatin1String("relay")) {
+        BridgeCommand command = BridgeCommand::of(Kind::Relay);
+        if (text == QLatin1String("off"))
+            return accepted(command);
+        const std::optional<int> at = position(text);
+        if (!at)
+            return refused(QStringLiteral("the relay is \"off\" or a position from 1 to 48"));
+        command.relay = *at;
+        return accepted(command);
+    }
+    if (action == QLatin1String("polarity")) {
+        BridgeCommand command = BridgeCommand::of(Kind::Polarity);
+        if (text == QLatin1String("reversed"))
+            command.reversed = true;
+        else if (text != QLatin1String("normal"))
+            return refused(QStringLiteral("the polarity is \"normal\" or \"reversed\""));
+        return accepted(command);
+    }
+    return refused(QStringLiteral("unknown command '%1'").arg(action));
+}
+
+Reading turnout(const QString &name, const QByteArray &payload)
+{
+    const QString state = QString::fromUtf8(payload).trimmed();
+    const bool thrown = state == QLatin1String("THROWN");
+    const bool closed = state == QLatin1String("CLOSED");
+    if (!thrown && !closed) {
+        // Layout software also sends these for a turnout it cannot tell;
+        // they ask for nothing.
+        if (state == QLatin1String("UNKNOWN") || state == QLatin1String("INCONSISTENT"))
+            return {};
+        return refused(QStringLiteral("a turnout is THROWN or CLOSED"));
+    }
+    if (name == QLatin1String("stop"))
+        return thrown ? accepted(BridgeCommand::of(Kind::Stop)) : Reading {};
+    if (name == QLatin1String("emergency"))
+        return accepted(BridgeCommand::of(thrown ? Kind::Emergency : Kind::Release));
+    const std::optional<int> target = position(name);
+    if (!target)
+        return refused(QStringLiteral("no turnout '%1'").arg(name));
+    if (closed)
+        return {};
+    BridgeCommand command = BridgeCommand::of(Kind::Turn);
+    command.position = *target;
+    return accepted(command);
+}
+
+} // namespace BridgeCommands

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "BridgeOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+// Reads rvc-mqtt's command line, and the config file it names, which takes
+// the same keys one a line ("broker localhost:1883", "turntable tt1=ttyUSB0").
+// The command line comes after the file, so its values win; turntables
+// from both are served.
+namespace BridgeCommandLine {
+
+enum class Outcome { Run, Help, Error };
+
+struct Result
+{
+    Outcome outcome = Outcome::Error;
+    BridgeOptions options;
+    // The help text, or the one-line error.
+    QString text;
+};
+
+Result parse(const QStringList &arguments);
+
+// A turntable ID: [a-z0-9_-]{1,32}.
+bool isValidId(const QString &id);
+
+} // namespace BridgeCommandLine

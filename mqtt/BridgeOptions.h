@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One run of rvc-mqtt as its command line and config file chose it.
+struct BridgeOptions
+{
+    struct Turntable
+    {
+        // [a-z0-9_-]{1,32}: it becomes part of topic names.
+        QString id;
+        // A name from the port list or a device path.
+        QString port;
+    };
+
+    QString host;
+    int port = 1883;
+    QList<Turntable> turntables;
+    // Put before every topic of the layout-software layer ("trains/" for
+    // older set-ups); empty by default.
+    QString channel;
+    // Root of the bridge's own topics.
+    QString root = QStringLiteral("rvc");
+    QString username;
+    // Read from the password file, never given on the command line.
+    QString password;
+    QString caFile;
+    // Each turntable's connection adds "-" and its ID.
+    QString clientId;
+    double timeoutSeconds = 2.0;
+
+    int timeoutMs() const { return static_cast<int>(timeoutSeconds * 1000.0); }
+};

@@ -1,0 +1,301 @@
+#include "MqttClient.h"
+
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+Q_LOGGING_CATEGORY(mqttLog, "rvc.mqtt", QtInfoMsg)
+
+constexpr int KeepAliveSeconds = 30;
+constexpr int HousekeepingMs = 1000;
+constexpr int FirstRetryMs = 250;
+constexpr int LongestRetryMs = 2000;
+// How long the last message may take to reach the broker on the way out.
+constexpr int StopPatienceMs = 2000;
+constexpr int QoS = 1;
+
+void initialiseLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+} // namespace
+
+MqttClient::MqttClient(const Options &options, QObject *parent)
+    : QObject(parent)
+    , options_(options)
+{
+    initialiseLibrary();
+    housekeeping_.setInterval(HousekeepingMs);
+    connect(&housekeeping_, &QTimer::timeout, this, &MqttClient::housekeeping);
+    reconnect_.setSingleShot(true);
+    connect(&reconnect_, &QTimer::timeout, this, &MqttClient::connectNow);
+    stopDeadline_.setSingleShot(true);
+    stopDeadline_.setInterval(StopPatienceMs);
+    connect(&stopDeadline_, &QTimer::timeout, this, &MqttClient::finishStop);
+}
+
+MqttClient::~MqttClient()
+{
+    unwatchSocket();
+    if (handle_) {
+        mosquitto_disconnect(handle_);
+        mosquitto_destroy(handle_);
+    }
+}
+
+bool MqttClient::start(QString *error)
+{
+    handle_ = mosquitto_new(utf8(options_.clientId).constData(), true, this);
+    if (!handle_) {
+        *error = QStringLiteral("cannot make an MQTT client");
+        return false;
+    }
+    mosquitto_int_option(handle_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_connect_v5_callback_set(handle_, &MqttClient::onConnect);
+    mosquitto_disconnect_v5_callback_set(handle_, &MqttClient::onDisconnect);
+    mosquitto_message_v5_callback_set(handle_, &MqttClient::onMessage);
+    mosquitto_publish_v5_callback_set(handle_, &MqttClient::onPublish);
+    if (!options_.username.isEmpty()) {
+        const QByteArray user = utf8(options_.username);
+        const QByteArray password = utf8(options_.password);
+        if (mosquitto_username_pw_set(handle_, user.constData(),
+                                      options_.password.isEmpty() ? nullptr : password.constData())
+            != MOSQ_ERR_SUCCESS) {
+            *error = QStringLiteral("the user name or password cannot be used");
+            return false;
+        }
+    }
+    if (!options_.caFile.isEmpty()) {
+        const int rc
+            = mosquitto_tls_set(handle_, utf8(options_.caFile).constData(), nullptr, nullptr, nullptr, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            *error = QStringLiteral("TLS with %1: %2").arg(options_.caFile, QString::fromUtf8(mosquitto_strerror(rc)));
+            return false;
+        }
+    }
+    if (!options_.willTopic.isEmpty()) {
+        const QByteArray topic = utf8(options_.willTopic);
+        const int rc = mosquitto_will_set(handle_, topic.constData(), static_cast<int>(options_.willPayload.size()),
+                                          options_.willPayload.constData(), QoS, true);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            *error = QStringLiteral("last will on %1: %2")
+                         .arg(options_.willTopic, QString::fromUtf8(mosquitto_strerror(rc)));
+            return false;
+        }
+    }
+    housekeeping_.start();
+    connectNow();
+    return true;
+}
+
+void MqttClient::connectNow()
+{
+    if (stopping_)
+        return;
+    unwatchSocket();
+    const int rc = mosquitto_connect_async(handle_, utf8(options_.host).constData(), options_.port, KeepAliveSeconds);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        connectionLost();
+        return;
+    }
+    watchSocket();
+}
+
+void MqttClient::watchSocket()
+{
+    const int socket = mosquitto_socket(handle_);
+    if (socket < 0) {
+        connectionLost();
+        return;
+    }
+    reader_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    connect(reader_.get(), &QSocketNotifier::activated, this, &MqttClient::readReady);
+    writer_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
+    connect(writer_.get(), &QSocketNotifier::activated, this, &MqttClient::writeReady);
+    updateWriteInterest();
+}
+
+void MqttClient::unwatchSocket()
+{
+    reader_.reset();
+    writer_.reset();
+}
+
+void MqttClient::updateWriteInterest()
+{
+    if (writer_)
+        writer_->setEnabled(mosquitto_want_write(handle_));
+}
+
+void MqttClient::readReady()
+{
+    if (mosquitto_loop_read(handle_, 1) != MOSQ_ERR_SUCCESS) {
+        connectionLost();
+        return;
+    }
+    updateWriteInterest();
+}
+
+void MqttClient::writeReady()
+{
+    if (mosquitto_loop_write(handle_, 1) != MOSQ_ERR_SUCCESS) {
+        connectionLost();
+        return;
+    }
+    updateWriteInterest();
+}
+
+void MqttClient::housekeeping()
+{
+    if (!reader_)
+        return;
+    // Keep-alive pings, and retries of messages the broker has not
+    // acknowledged.
+    if (mosquitto_loop_misc(handle_) != MOSQ_ERR_SUCCESS) {
+        connectionLost();
+        return;
+    }
+    updateWriteInterest();
+}
+
+void MqttClient::connectionLost()
+{
+    unwatchSocket();
+    const bool was = connected_;
+    connected_ = false;
+    if (stopping_) {
+        finishStop();
+        return;
+    }
+    if (was) {
+        qCWarning(mqttLog, "lost the broker at %s:%d; trying again", qUtf8Printable(options_.host), options_.port);
+        emit disconnected();
+    }
+    backoffMs_ = backoffMs_ == 0 ? FirstRetryMs : std::min(backoffMs_ * 2, LongestRetryMs);
+    reconnect_.start(backoffMs_);
+}
+
+void MqttClient::onConnect(mosquitto *, void *self, int rc, int, const mqtt5__property *)
+{
+    auto *client = static_cast<MqttClient *>(self);
+    if (rc != 0) {
+        if (client->mqtt5_ && (rc == MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION || rc == CONNACK_REFUSED_PROTOCOL_VERSION)) {
+            qCInfo(mqttLog, "the broker speaks MQTT 3.1.1 only");
+            client->mqtt5_ = false;
+            mosquitto_int_option(client->handle_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+        } else {
+            qCWarning(mqttLog, "the broker refused the connection: %s", mosquitto_reason_string(rc));
+        }
+        // The broker closes the socket; the read that follows tries again.
+        return;
+    }
+    client->backoffMs_ = 0;
+    client->connected_ = true;
+    qCInfo(mqttLog, "connected to %s:%d (MQTT %s)", qUtf8Printable(client->options_.host), client->options_.port,
+           client->mqtt5_ ? "5" : "3.1.1");
+    client->subscribe();
+    emit client->connected();
+}
+
+void MqttClient::subscribe()
+{
+    if (options_.subscriptions.isEmpty())
+        return;
+    QList<QByteArray> topics;
+    for (const QString &topic : options_.subscriptions)
+        topics.append(utf8(topic));
+    std::vector<char *> pointers;
+    for (QByteArray &topic : topics)
+        pointers.push_back(topic.data());
+    // Never the client's own publications, and never a retained message
+    // replayed as if it were a command just given.
+    const int options = mqtt5_ ? (MQTT_SUB_OPT_NO_LOCAL | MQTT_SUB_OPT_SEND_RETAIN_NEVER) : 0;
+    mosquitto_subscribe_multiple(handle_, nullptr, static_cast<int>(pointers.size()), pointers.data(), QoS, options,
+                                 nullptr);
+}
+
+void MqttClient::onDisconnect(mosquitto *, void *, int, const mqtt5__property *)
+{
+    // Told through the failing read or write step, where the next try is
+    // planned.
+}
+
+void MqttClient::onMessage(mosquitto *, void *self, const mosquitto_message *message, const mqtt5__property *)
+{
+    auto *client = static_cast<MqttClient *>(self);
+    if (client->stopping_)
+        return;
+    const QString topic = QString::fromUtf8(message->topic);
+    const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
+    emit client->message(topic, payload, message->retain);
+}
+
+void MqttClient::onPublish(mosquitto *, void *self, int mid, int, const mqtt5__property *)
+{
+    auto *client = static_cast<MqttClient *>(self);
+    if (client->stopping_ && mid == client->lastMid_)
+        client->finishStop();
+}
+
+void MqttClient::publish(const QString &topic, const QByteArray &payload, bool retain)
+{
+    if (!connected_ || stopping_)
+        return;
+    const QByteArray name = utf8(topic);
+    mosquitto_publish(handle_, nullptr, name.constData(), static_cast<int>(payload.size()), payload.constData(), QoS,
+                      retain);
+    updateWriteInterest();
+}
+
+void MqttClient::stop(const QString &topic, const QByteArray &payload)
+{
+    if (stopping_)
+        return;
+    stopping_ = true;
+    reconnect_.stop();
+    if (!connected_) {
+        QMetaObject::invokeMethod(this, &MqttClient::finishStop, Qt::QueuedConnection);
+        return;
+    }
+    const QByteArray name = utf8(topic);
+    if (mosquitto_publish(handle_, &lastMid_, name.constData(), static_cast<int>(payload.size()), payload.constData(),
+                          QoS, true)
+        != MOSQ_ERR_SUCCESS) {
+        QMetaObject::invokeMethod(this, &MqttClient::finishStop, Qt::QueuedConnection);
+        return;
+    }
+    updateWriteInterest();
+    stopDeadline_.start();
+}
+
+void MqttClient::finishStop()
+{
+    if (!stopping_ || stopped_ || !handle_)
+        return;
+    stopped_ = true;
+    stopDeadline_.stop();
+    housekeeping_.stop();
+    if (connected_) {
+        // A clean goodbye, so the broker keeps the message just published
+        // instead of the last will.
+        mosquitto_disconnect(handle_);
+        mosquitto_loop_write(handle_, 1);
+        connected_ = false;
+    }
+    unwatchSocket();
+    lastMid_ = -1;
+    emit stopped();
+}

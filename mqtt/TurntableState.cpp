@@ -1,0 +1,28 @@
+#include "TurntableState.h"
+
+#include <link/Protocol.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+QJsonValue orNull(const std::optional<int> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+} // namespace
+
+QByteArray TurntableState::toJson() const
+{
+    QJsonObject object;
+    object.insert(QLatin1String("position"), orNull(position));
+    object.insert(QLatin1String("moving"), moving);
+    QJsonValue way(QJsonValue::Null);
+    if (direction)
+        way = *direction == Protocol::DirectionLeft ? QStringLiteral("left") : QStringLiteral("right");
+    object.insert(QLatin1String("direction"), way);
+    object.insert(QLatin1String("target"), orNull(target));
+    object.insert(QLatin1String("emergency"), emergency);
+    object.insert(QLatin1String("firmware"), firmware.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(firmware));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}

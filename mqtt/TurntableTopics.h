@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The topic names of one turntable: its own under ROOT/ID/, and its
+// turnouts and sensors under CHANNELtrack/ for layout software.
+class TurntableTopics
+{
+public:
+    TurntableTopics(const QString &root, const QString &channel, const QString &id);
+
+    QString status() const { return base_ + QStringLiteral("status"); }
+    QString state() const { return base_ + QStringLiteral("state"); }
+    QString error() const { return base_ + QStringLiteral("error"); }
+    // name: a position 1..48 (no leading zero), "stop" or "emergency".
+    QString turnout(const QString &name) const;
+    QString turnout(int position) const { return turnout(QString::number(position)); }
+    // name: a position, "moving", "emergency" or "online".
+    QString sensor(const QString &name) const;
+    QString sensor(int position) const { return sensor(QString::number(position)); }
+
+    // What the bridge listens to: its command topics and its turnouts.
+    QStringList subscriptions() const;
+
+    // Which command a topic carries.
+    struct Route
+    {
+        enum class Kind { None, Native, Turnout };
+        Kind kind = Kind::None;
+        // The word after set/, or the turnout's name after "ID-".
+        QString name;
+    };
+    Route route(const QString &topic) const;
+
+private:
+    QString base_;
+    QString setPrefix_;
+    QString turnoutPrefix_;
+    QString sensorPrefix_;
+};

@@ -1,0 +1,64 @@
+#include "BridgeCommandLine.h"
+#include "TurntableNode.h"
+
+#include <client/ExitStatus.h>
+#include <platform/QuitOnSignal.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rvc-mqtt"));
+
+    const BridgeCommandLine::Result command = BridgeCommandLine::parse(QCoreApplication::arguments());
+    if (command.outcome == BridgeCommandLine::Outcome::Help) {
+        std::fputs(command.text.toUtf8().constData(), stdout);
+        return ExitStatus::Ok;
+    }
+    if (command.outcome == BridgeCommandLine::Outcome::Error) {
+        std::fprintf(stderr, "rvc-mqtt: %s\n", command.text.toUtf8().constData());
+        return ExitStatus::Usage;
+    }
+
+    QuitOnSignal unixSignals;
+    QString error;
+    if (!unixSignals.install(&error, QuitOnSignal::Action::Signal)) {
+        std::fprintf(stderr, "rvc-mqtt: %s\n", error.toUtf8().constData());
+        return ExitStatus::PortFailed;
+    }
+
+    std::vector<std::unique_ptr<TurntableNode>> nodes;
+    for (const BridgeOptions::Turntable &turntable : command.options.turntables) {
+        nodes.push_back(std::make_unique<TurntableNode>(command.options, turntable));
+        if (!nodes.back()->start(&error)) {
+            std::fprintf(stderr, "rvc-mqtt: %s\n", error.toUtf8().constData());
+            return ExitStatus::Usage;
+        }
+    }
+
+    // The first signal says goodbye everywhere and ends once all have
+    // done so; a second one does not wait any more.
+    int running = static_cast<int>(nodes.size());
+    bool ending = false;
+    QObject::connect(&unixSignals, &QuitOnSignal::received, &app, [&] {
+        if (ending) {
+            QCoreApplication::exit(ExitStatus::Ok);
+            return;
+        }
+        ending = true;
+        for (const auto &node : nodes)
+            node->shutdown();
+    });
+    for (const auto &node : nodes) {
+        QObject::connect(node.get(), &TurntableNode::stopped, &app, [&running] {
+            if (--running == 0)
+                QCoreApplication::exit(ExitStatus::Ok);
+        });
+    }
+    return QCoreApplication::exec();
+}
