@@ -17,9 +17,11 @@ let watcher;
 
 async function startSimulator() {
   // Slow enough steps that a turn can still be stopped from the page.
-  const sim = start(`${bin}/rvc-sim`, ['--name', `rvc-web-${process.pid}`, '--step-ms', '60'], { ready: /\n/ });
+  const sim = start(`${bin}/rvc-sim`, ['--name', `rvc-web-${process.pid}`, '--step-ms', '60'], {
+    ready: /^\/dev\/\S+\n/m,
+  });
   await sim.started;
-  return { ...sim, device: sim.output().split('\n')[0].trim() };
+  return { ...sim, device: sim.stdout().split('\n')[0].trim() };
 }
 
 before(async () => {

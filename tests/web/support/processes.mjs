@@ -21,6 +21,7 @@ export function freePort() {
 export function start(command, args, { ready, timeoutMs = 10000, env } = {}) {
   const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   let output = '';
+  let stdout = '';
   const stopped = new Promise((resolve) => child.once('exit', resolve));
   const started = new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`${command} not ready in ${timeoutMs} ms:\n${output}`)), timeoutMs);
@@ -31,7 +32,10 @@ export function start(command, args, { ready, timeoutMs = 10000, env } = {}) {
         resolve();
       }
     };
-    child.stdout.setEncoding('utf8').on('data', look);
+    child.stdout.setEncoding('utf8').on('data', (chunk) => {
+      stdout += chunk;
+      look(chunk);
+    });
     child.stderr.setEncoding('utf8').on('data', look);
     child.once('error', (error) => {
       clearTimeout(timer);
@@ -47,9 +51,18 @@ export function start(command, args, { ready, timeoutMs = 10000, env } = {}) {
     child,
     started,
     output: () => output,
-    async stop(signal = 'SIGTERM') {
-      if (child.exitCode === null && child.signalCode === null) child.kill(signal);
+    stdout: () => stdout,
+    // Asks the program to end; one still running after graceMs is killed,
+    // so that a test always leaves nothing behind.
+    async stop(signal = 'SIGTERM', graceMs = 5000) {
+      if (child.exitCode !== null || child.signalCode !== null) return;
+      child.kill(signal);
+      const timer = setTimeout(() => {
+        console.log(`${command} still running ${graceMs} ms after ${signal}: killed`);
+        child.kill('SIGKILL');
+      }, graceMs);
       await stopped;
+      clearTimeout(timer);
     },
   };
 }
