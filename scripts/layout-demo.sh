@@ -39,10 +39,18 @@ web_port=$(free_port_from 9001)
 work=$(mktemp -d)
 chmod 700 "$work"
 pids=()
+# Last started, first stopped: rvc-mqtt says offline while the broker is
+# still there. Whatever has not ended five seconds after SIGTERM is killed.
 stop_all() {
   trap - EXIT INT TERM
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  local i pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap stop_all EXIT
