@@ -77,12 +77,15 @@
     }
   }
 
+  function clearError() {
+    clearTimeout(errorTimer);
+    $('error-text').textContent = '';
+  }
+
   function showError(message) {
     $('error-text').textContent = message;
     clearTimeout(errorTimer);
-    errorTimer = setTimeout(() => {
-      $('error-text').textContent = '';
-    }, ErrorShownMs);
+    errorTimer = setTimeout(clearError, ErrorShownMs);
   }
 
   function listTurntables() {
@@ -189,6 +192,8 @@
   }
 
   function connect() {
+    // A refusal or a failed sign-in belongs to the connection it came on.
+    clearError();
     if (client) client.end(true);
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
     const options = {
