@@ -1,5 +1,7 @@
 #include "PortSelector.h"
 
+#include <algorithm>
+
 PortSelector::PortSelector(Provider provider, QWidget *parent)
     : QComboBox(parent)
     , provider_(std::move(provider))
@@ -10,10 +12,19 @@ void PortSelector::refresh()
     refreshPending_ = false;
     setCurrentIndex(-1);
     clear();
-    const QList<PortEntry> ports = provider_();
-    for (const PortEntry &port : ports)
+    entries_ = provider_();
+    for (const PortEntry &port : std::as_const(entries_))
         addItem(port.name, port.systemLocation);
     setCurrentIndex(-1);
+    if (remembered_) {
+        setCurrentIndex(remembered_->rowIn(entries_));
+        remembered_.reset();
+    }
+}
+
+void PortSelector::selectWhenListed(const RememberedPort &remembered)
+{
+    remembered_ = remembered;
 }
 
 void PortSelector::refreshAfterFirstFrame()
@@ -22,12 +33,18 @@ void PortSelector::refreshAfterFirstFrame()
     update();
 }
 
-std::optional<PortEntry> PortSelector::currentPortAt(int row) const
+std::optional<PortEntry> PortSelector::selectedPort() const
+{
+    const int row = currentIndex();
+    if (row < 0 || row >= entries_.size())
+        return std::nullopt;
+    return entries_.at(row);
+}
+
+bool PortSelector::stillPresent(const PortEntry &port) const
 {
     const QList<PortEntry> ports = provider_();
-    if (row < 0 || row >= ports.size())
-        return std::nullopt;
-    return ports.at(row);
+    return std::any_of(ports.begin(), ports.end(), [&](const PortEntry &now) { return now.sameDevice(port); });
 }
 
 void PortSelector::showPopup()

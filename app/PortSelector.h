@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RememberedPort.h"
+
 #include <platform/PortList.h>
 
 #include <QComboBox>
@@ -21,8 +23,13 @@ public:
     // Fills the list right after the first frame that shows this box, or as
     // the list opens when that comes first.
     void refreshAfterFirstFrame();
-    // The entry at row in the platform's current list (queried now).
-    std::optional<PortEntry> currentPortAt(int row) const;
+    // Selects the remembered port (never connects) when the list is first
+    // filled, if it is among the ports listed then.
+    void selectWhenListed(const RememberedPort &remembered);
+    // The port the selected row shows, as it was when listed.
+    std::optional<PortEntry> selectedPort() const;
+    // Whether that very device is still at its place (the list is queried now).
+    bool stillPresent(const PortEntry &port) const;
 
     void showPopup() override;
 
@@ -32,6 +39,10 @@ protected:
 
 private:
     Provider provider_;
+    // What each row shows, kept with it: the row number alone would name
+    // whatever stands there in a later list.
+    QList<PortEntry> entries_;
+    std::optional<RememberedPort> remembered_;
     bool refreshPending_ = false;
     bool refreshQueued_ = false;
 };

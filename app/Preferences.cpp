@@ -1,10 +1,70 @@
 #include "Preferences.h"
 
+#include <resources/Captions.h>
+
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+const QString RowKey = QStringLiteral("Laatste com poort");
+const QString TaalKey = QStringLiteral("Taal");
+const QString LocationKey = QStringLiteral("Poort locatie");
+const QString VendorKey = QStringLiteral("Poort fabrikant-id");
+const QString ProductKey = QStringLiteral("Poort product-id");
+const QString SerialKey = QStringLiteral("Poort serienummer");
+
+// The file this program writes is well under a hundred bytes; anything
+// much larger is not ours and is not read at all.
+constexpr qint64 MaxFileSize = 16 * 1024;
+constexpr qsizetype MaxTextLength = 512;
+// More rows than any computer has serial ports.
+constexpr int MaxRow = 4096;
+
+std::optional<int> wholeNumber(const QJsonValue &value, int lowest, int highest)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || number < lowest || number > highest)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+// An absent key is an empty text; a present one must be a sensible text.
+std::optional<QString> text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return QString();
+    if (!value.isString() || value.toString().size() > MaxTextLength)
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<PortEntry> rememberedPort(const QJsonObject &object)
+{
+    const std::optional<QString> location = text(object, LocationKey);
+    const std::optional<QString> vendor = text(object, VendorKey);
+    const std::optional<QString> product = text(object, ProductKey);
+    const std::optional<QString> serial = text(object, SerialKey);
+    if (!location || !vendor || !product || !serial)
+        return std::nullopt;
+    PortEntry port;
+    port.systemLocation = *location;
+    port.vendorId = *vendor;
+    port.productId = *product;
+    port.serialNumber = *serial;
+    return port;
+}
+
+} // namespace
 
 QString Preferences::folder()
 {
@@ -20,20 +80,70 @@ QString Preferences::filePath()
     return dir.isEmpty() ? QString() : dir + QStringLiteral("/RVC-Config.json");
 }
 
-bool Preferences::save(int portRow, int taal)
+Preferences::Stored Preferences::load()
 {
-    return saveTo(folder(), portRow, taal);
+    return loadFrom(folder());
 }
 
-bool Preferences::saveTo(const QString &folderPath, int portRow, int taal)
+Preferences::Stored Preferences::loadFrom(const QString &folderPath)
+{
+    if (folderPath.isEmpty())
+        return {};
+    QFile file(folderPath + QStringLiteral("/RVC-Config.json"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+        return {};
+    const QByteArray json = file.read(MaxFileSize + 1);
+    if (json.size() > MaxFileSize)
+        return {};
+    return parse(json);
+}
+
+Preferences::Stored Preferences::parse(QByteArrayView json)
+{
+    Stored stored;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray());
+    if (!document.isObject())
+        return stored;
+    const QJsonObject object = document.object();
+    if (const std::optional<int> taal = wholeNumber(object.value(TaalKey), 1, Captions::LanguageCount))
+        stored.taal = *taal;
+    // A port named in a way this program never writes selects nothing rather
+    // than a guess.
+    const std::optional<PortEntry> port = rememberedPort(object);
+    if (!port)
+        return stored;
+    stored.port.port = *port;
+    if (const std::optional<int> row = wholeNumber(object.value(RowKey), -1, MaxRow))
+        stored.port.row = *row;
+    return stored;
+}
+
+bool Preferences::save(int portRow, int taal, const std::optional<PortEntry> &port)
+{
+    return saveTo(folder(), portRow, taal, port);
+}
+
+bool Preferences::saveTo(const QString &folderPath, int portRow, int taal, const std::optional<PortEntry> &port)
 {
     if (folderPath.isEmpty())
         return false;
     if (!QDir().mkpath(folderPath))
         return false;
     QJsonObject object;
-    object.insert(QStringLiteral("Laatste com poort"), portRow);
-    object.insert(QStringLiteral("Taal"), taal);
+    object.insert(RowKey, portRow);
+    object.insert(TaalKey, taal);
+    if (port) {
+        const std::pair<const QString &, const QString &> identity[] = {
+            {LocationKey, port->systemLocation},
+            {VendorKey, port->vendorId},
+            {ProductKey, port->productId},
+            {SerialKey, port->serialNumber},
+        };
+        for (const auto &[key, value] : identity) {
+            if (!value.isEmpty())
+                object.insert(key, value);
+        }
+    }
     QSaveFile file(folderPath + QStringLiteral("/RVC-Config.json"));
     if (!file.open(QIODevice::WriteOnly))
         return false;

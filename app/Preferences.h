@@ -1,19 +1,40 @@
 #pragma once
 
+#include "RememberedPort.h"
+
+#include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 // The preferences file: the last language and the port selector's row, as
-// compact JSON in <application data>/RVC-Config/RVC-Config.json. Written
-// only; every start begins in Dutch with no port selected.
+// compact JSON in <application data>/RVC-Config/RVC-Config.json, and the
+// chosen port itself under keys of its own, so that a start finds it again
+// whatever row it lands on. Written only when the user picks a language;
+// read once at start.
 namespace Preferences {
+
+// What a start takes from the file.
+struct Stored
+{
+    int taal = 1;
+    RememberedPort port;
+};
 
 // The folder the file goes into; empty when the platform has none.
 QString folder();
 QString filePath();
 
+// A missing, unreadable, oversized or malformed file, and every value of
+// the wrong type or out of range, give the plain start: Dutch, no port.
+// Never reports anything.
+Stored load();
+Stored loadFrom(const QString &folder);
+Stored parse(QByteArrayView json);
+
 // Replaces the file atomically, so a crash never leaves half a file.
 // A failure is silent and harms nothing: returns false.
-bool save(int portRow, int taal);
-bool saveTo(const QString &folder, int portRow, int taal);
+bool save(int portRow, int taal, const std::optional<PortEntry> &port = std::nullopt);
+bool saveTo(const QString &folder, int portRow, int taal, const std::optional<PortEntry> &port = std::nullopt);
 
 } // namespace Preferences

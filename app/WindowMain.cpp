@@ -134,8 +134,6 @@ void WindowMain::buildControls()
         const int taal = flag.taal;
         connect(flag.canvas, &PictureCanvas::pressed, this, [this, taal] { flagClicked(taal); });
     }
-    CanvasFr_->hide();
-    CanvasFr_->setEnabled(false);
 
     const auto rule = [this](const char *name, int top) {
         auto *canvas = new RuleCanvas(this);
@@ -254,7 +252,11 @@ void WindowMain::buildLinkStrip()
 
 void WindowMain::Event_Open()
 {
-    state_.Taal = Language::Dutch;
+    // The user's last language and port; the plain start (Dutch, no port)
+    // when the file has none to give.
+    const Preferences::Stored stored = Preferences::load();
+    state_.Taal = stored.taal;
+    ComboBSerialPort_->selectWhenListed(stored.port);
     updateFlags();
     Taal();
     TimerCommOut_.start();
@@ -305,7 +307,7 @@ void WindowMain::flagClicked(int taal)
 
 void WindowMain::SavePreferences()
 {
-    Preferences::save(ComboBSerialPort_->currentIndex(), state_.Taal);
+    Preferences::save(ComboBSerialPort_->currentIndex(), state_.Taal, ComboBSerialPort_->selectedPort());
 }
 
 void WindowMain::BufferVerzenden()
@@ -315,6 +317,9 @@ void WindowMain::BufferVerzenden()
 
 void WindowMain::Serial1_DataAvailable()
 {
+    // Reply processing may open a window whose work ends in a message; the
+    // message shows once every byte of this read has been processed.
+    const DesktopServices::MessageHold hold;
     link_.readAvailable();
     OvalLedCommIn_->setFill(Colours::Red);
     TimerCommIn_.start();
@@ -322,6 +327,7 @@ void WindowMain::Serial1_DataAvailable()
 
 void WindowMain::CommandoVerwerken()
 {
+    const DesktopServices::MessageHold hold;
     link_.processDatagram();
 }
 
@@ -337,8 +343,10 @@ void WindowMain::PushBCommAan_Action()
         BufferVerzenden();
         return;
     }
-    const std::optional<PortEntry> port = ComboBSerialPort_->currentPortAt(row);
-    if (!port) {
+    // The port the row showed when it was listed, not whatever stands at
+    // that row now: an adapter plugged in meanwhile shifts the rows.
+    const std::optional<PortEntry> port = ComboBSerialPort_->selectedPort();
+    if (!port || !ComboBSerialPort_->stillPresent(*port)) {
         DesktopServices::instance().showMessage(this, PortCannotOpen, PortOpenDetail::portGone(state_.Taal));
         return;
     }

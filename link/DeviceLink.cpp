@@ -6,6 +6,8 @@
 
 #include <platform/SerialPortService.h>
 
+#include <utility>
+
 DeviceLink::DeviceLink(std::unique_ptr<SerialPortService> port, ReplyEffects &effects, QObject *parent)
     : QObject(parent)
     , port_(std::move(port))
@@ -48,6 +50,7 @@ void DeviceLink::startClean()
 {
     state_.Receiver.reset();
     state_.BufferUit.clear();
+    readsWaiting_.clear();
 }
 
 bool DeviceLink::sendNext()
@@ -81,14 +84,31 @@ void DeviceLink::readAvailable()
 
 void DeviceLink::receive(QByteArrayView bytes)
 {
+    if (receiving_) {
+        readsWaiting_.append(bytes);
+        return;
+    }
+    receiving_ = true;
     const quint64 endsBefore = ends_;
+    bool open = receiveInOrder(bytes, endsBefore);
+    while (open && !readsWaiting_.isEmpty()) {
+        const QByteArray next = std::exchange(readsWaiting_, {});
+        open = receiveInOrder(next, endsBefore);
+    }
+    readsWaiting_.clear();
+    receiving_ = false;
+}
+
+bool DeviceLink::receiveInOrder(QByteArrayView bytes, quint64 endsBefore)
+{
     for (const char byte : bytes) {
         if (!state_.Receiver.step(static_cast<unsigned char>(byte)))
             continue;
         processDatagram();
         if (ends_ != endsBefore)
-            return;
+            return false;
     }
+    return true;
 }
 
 void DeviceLink::processDatagram()

@@ -53,7 +53,9 @@ public:
     // Serial1_DataAvailable's work: every byte waiting on the port.
     void readAvailable();
     // Runs bytes through the receiver; each complete datagram is processed
-    // at once. Bytes after the end of the link are dropped.
+    // at once. Bytes after the end of the link are dropped. Called again
+    // while it runs (an event loop below reply processing), it keeps the
+    // new bytes until those it holds are done.
     void receive(QByteArrayView bytes);
     // CommandoVerwerken: acts on the datagram just received, then releases
     // the next waiting command.
@@ -75,6 +77,8 @@ signals:
 private:
     void write(const QByteArray &datagram);
     void startClean();
+    // Runs bytes through the receiver; false when the link ended on the way.
+    bool receiveInOrder(QByteArrayView bytes, quint64 endsBefore);
 
     SharedState state_;
     std::unique_ptr<SerialPortService> port_;
@@ -82,4 +86,8 @@ private:
     quint64 processed_ = 0;
     // Counts the ends of links, so a read can tell that its link ended.
     quint64 ends_ = 0;
+    // A read that starts while another is processed waits here for it to
+    // finish, so that bytes are processed in the order they came.
+    bool receiving_ = false;
+    QByteArray readsWaiting_;
 };

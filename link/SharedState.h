@@ -20,7 +20,6 @@ namespace Language {
 inline constexpr int Dutch = 1;
 inline constexpr int German = 2;
 inline constexpr int English = 3;
-// Prepared; there are no French captions.
 inline constexpr int French = 4;
 } // namespace Language
 

@@ -59,8 +59,8 @@ struct Parser
                                 QStringLiteral("Longest wait for each answer of the RVC in seconds (default 2)."),
                                 QStringLiteral("seconds")};
     QCommandLineOption config {QStringLiteral("config"),
-                               QStringLiteral("Read these options from FILE, one 'key value' a line ('#' starts a "
-                                              "comment); the command line wins."),
+                               QStringLiteral("Read these options from FILE, one 'key value' a line (a line that "
+                                              "starts with '#' is a comment); the command line wins."),
                                QStringLiteral("file")};
 
     Parser()

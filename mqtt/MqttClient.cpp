@@ -222,7 +222,7 @@ void MqttClient::subscribe()
         pointers.push_back(topic.data());
     // Never the client's own publications, and never a retained message
     // replayed as if it were a command just given.
-    const int options = mqtt5_ ? (MQTT_SUB_OPT_NO_LOCAL | MQTT_SUB_OPT_SEND_RETAIN_NEVER) : 0;
+    const int options = mqtt5_ && options_.freshOnly ? (MQTT_SUB_OPT_NO_LOCAL | MQTT_SUB_OPT_SEND_RETAIN_NEVER) : 0;
     mosquitto_subscribe_multiple(handle_, nullptr, static_cast<int>(pointers.size()), pointers.data(), QoS, options,
                                  nullptr);
 }
@@ -246,8 +246,9 @@ void MqttClient::onMessage(mosquitto *, void *self, const mosquitto_message *mes
 void MqttClient::onPublish(mosquitto *, void *self, int mid, int, const mqtt5__property *)
 {
     auto *client = static_cast<MqttClient *>(self);
+    // Not from inside libmosquitto's read step, which holds its locks.
     if (client->stopping_ && mid == client->lastMid_)
-        client->finishStop();
+        QMetaObject::invokeMethod(client, &MqttClient::finishStop, Qt::QueuedConnection);
 }
 
 void MqttClient::publish(const QString &topic, const QByteArray &payload, bool retain)

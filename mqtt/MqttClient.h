@@ -41,6 +41,10 @@ public:
         QString willTopic;
         QByteArray willPayload;
         QStringList subscriptions;
+        // Only messages published from now on: none of the client's own,
+        // none kept from before. Off for a client that wants the kept
+        // state, such as a display.
+        bool freshOnly = true;
     };
 
     explicit MqttClient(const Options &options, QObject *parent = nullptr);

@@ -117,7 +117,7 @@ std::optional<QString> TurntableLink::submit(const BridgeCommand &command)
     case Kind::Emergency:
         EmergencyStop::stop(shared.NoodstopStatus);
         // Nothing that waits makes sense once the bridge must stand.
-        outbox_.removeIf([](const BridgeCommand &waiting) { return waiting.kind == Kind::Turn; });
+        dropWaitingTurns();
         session_->sendAtOnce(Protocol::CmdStop, {Protocol::StopEmergency}, [this] { answered(); });
         refresh();
         return std::nullopt;
@@ -155,7 +155,11 @@ void TurntableLink::queue(const BridgeCommand &command)
             return;
     }
     if (command.kind == Kind::Stop)
-        outbox_.removeIf([](const BridgeCommand &waiting) { return waiting.kind == Kind::Turn; });
+        dropWaitingTurns();
+    if (command.kind == Kind::Turn) {
+        target_ = command.position;
+        refresh();
+    }
     for (BridgeCommand &waiting : outbox_) {
         if (waiting.kind == command.kind) {
             waiting = command;
@@ -165,6 +169,16 @@ void TurntableLink::queue(const BridgeCommand &command)
     outbox_.append(command);
 }
 
+void TurntableLink::dropWaitingTurns()
+{
+    if (outbox_.removeIf([](const BridgeCommand &waiting) { return waiting.kind == Kind::Turn; }) == 0)
+        return;
+    if (!state_.moving) {
+        target_.reset();
+        refresh();
+    }
+}
+
 void TurntableLink::feed()
 {
     while (session_ && session_->isTalking() && !session_->isAwaiting() && !outbox_.isEmpty()) {
@@ -172,8 +186,11 @@ void TurntableLink::feed()
         switch (command.kind) {
         case Kind::Turn:
         case Kind::HalfTurn:
-            if (holdsEmergency())
+            if (holdsEmergency()) {
+                target_.reset();
+                refresh();
                 continue;
+            }
             sendTurn(command.position, command.direction);
             break;
         case Kind::Stop: {
@@ -209,8 +226,11 @@ void TurntableLink::sendTurn(int target, std::optional<int> direction)
 {
     SharedState &shared = session_->state();
     const bool standsThere = shared.MotorStatus == Protocol::MotorStopped && shared.DraaiPositieHuidig == target;
-    if (standsThere && !state_.moving)
+    if (standsThere && !state_.moving) {
+        target_.reset();
+        refresh();
         return;
+    }
     shared.DraaiRichting = direction.value_or(TurnRules::shorterDirection(shared.DraaiPositieHuidig, target));
     shared.DraaiPositieDoel = target;
     target_ = target;

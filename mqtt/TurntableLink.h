@@ -71,6 +71,7 @@ private:
     void onQuiet();
     void queue(const BridgeCommand &command);
     void feed();
+    void dropWaitingTurns();
     void sendTurn(int target, std::optional<int> direction);
     void answered();
     void refresh();

@@ -99,6 +99,7 @@ void TurntableNode::onConnected()
     // since: everything is said again.
     published_.clear();
     shownStanding_.reset();
+    turnoutsShown_ = false;
     publishAll();
 }
 
@@ -108,11 +109,20 @@ void TurntableNode::publishAll()
     publishState();
     publishTurnoutTruth(QStringLiteral("stop"), true);
     publishTurnoutTruth(QStringLiteral("emergency"), true);
-    if (const std::optional<int> standing = link_.state().standing()) {
-        for (int position = 1; position <= Protocol::PositionCount; ++position)
-            publish(topics_.turnout(position), position == *standing ? Thrown : Closed, true);
-        shownStanding_ = standing;
-    }
+    publishAllTurnouts();
+}
+
+void TurntableNode::publishAllTurnouts()
+{
+    const std::optional<int> standing = link_.state().standing();
+    if (!standing)
+        return;
+    // Whatever the turnouts said before, kept or from others, is replaced
+    // by where the bridge stands.
+    for (int position = 1; position <= Protocol::PositionCount; ++position)
+        publish(topics_.turnout(position), position == *standing ? Thrown : Closed, true);
+    shownStanding_ = standing;
+    turnoutsShown_ = true;
 }
 
 void TurntableNode::publishStatus()
@@ -140,6 +150,8 @@ void TurntableNode::publishState()
     // The turnouts follow the bridge: the one it left goes CLOSED, the one
     // where it came to stand THROWN, and a target it stopped short of is
     // CLOSED again.
+    if (!turnoutsShown_)
+        publishAllTurnouts();
     if (standing != shownStanding_) {
         if (shownStanding_)
             publish(topics_.turnout(*shownStanding_), Closed, true);

@@ -38,6 +38,7 @@ private:
     void publishStatus();
     void publishState();
     void publishAll();
+    void publishAllTurnouts();
     void publishTurnoutTruth(const QString &name, bool force);
     void publish(const QString &topic, const QByteArray &payload, bool force = false);
     void partStopped();
@@ -51,5 +52,7 @@ private:
     // last saw.
     std::optional<int> shownStanding_;
     std::optional<int> shownTarget_;
+    // All 48 turnouts have been said since the broker connection began.
+    bool turnoutsShown_ = false;
     int partsRunning_ = 0;
 };

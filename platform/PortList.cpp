@@ -26,12 +26,32 @@ QList<PortEntry> PortList::virtualPorts()
     return ports;
 }
 
+int PortList::find(const QList<PortEntry> &ports, const PortEntry &entry)
+{
+    if (entry.systemLocation.isEmpty() && !entry.hasSerialIdentity())
+        return -1;
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        const PortEntry &port = ports.at(i);
+        const bool same = entry.hasSerialIdentity() ? entry.sameAdapter(port) : entry.sameDevice(port);
+        if (same)
+            return int(i);
+    }
+    return -1;
+}
+
 QList<PortEntry> PortList::availablePorts()
 {
     QList<PortEntry> ports;
     const auto infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : infos)
-        ports.append({info.portName(), info.systemLocation()});
+    for (const QSerialPortInfo &info : infos) {
+        PortEntry entry {info.portName(), info.systemLocation()};
+        if (info.hasVendorIdentifier())
+            entry.vendorId = QStringLiteral("%1").arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'));
+        if (info.hasProductIdentifier())
+            entry.productId = QStringLiteral("%1").arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
+        entry.serialNumber = info.serialNumber();
+        ports.append(entry);
+    }
     ports.append(virtualPorts());
     return ports;
 }

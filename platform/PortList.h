@@ -3,13 +3,32 @@
 #include <QList>
 #include <QString>
 
-// One row of the port selector: what the user sees and what gets opened.
+// One row of the port selector: what the user sees and what gets opened,
+// and for a USB adapter what tells it from any other: its vendor and product
+// numbers and its serial number (empty where the system gives none).
 struct PortEntry
 {
     QString name;
     QString systemLocation;
+    QString vendorId {};
+    QString productId {};
+    QString serialNumber {};
 
     friend bool operator==(const PortEntry &, const PortEntry &) = default;
+
+    // The same device at the same place: a different adapter plugged in
+    // where this one was is another port.
+    bool sameDevice(const PortEntry &other) const
+    {
+        return systemLocation == other.systemLocation && vendorId == other.vendorId && productId == other.productId
+            && serialNumber == other.serialNumber;
+    }
+    // A serial number makes the adapter known wherever it is plugged in.
+    bool hasSerialIdentity() const { return !vendorId.isEmpty() && !serialNumber.isEmpty(); }
+    bool sameAdapter(const PortEntry &other) const
+    {
+        return vendorId == other.vendorId && productId == other.productId && serialNumber == other.serialNumber;
+    }
 };
 
 namespace PortList {
@@ -20,4 +39,8 @@ QString virtualPortFolder();
 // whose target exists, in name order.
 QList<PortEntry> availablePorts();
 QList<PortEntry> virtualPorts();
+// Where the device of entry stands in ports now: the same adapter by its
+// serial number, wherever it is plugged in; otherwise the same device at the
+// same place. -1 when it is not there.
+int find(const QList<PortEntry> &ports, const PortEntry &entry);
 } // namespace PortList

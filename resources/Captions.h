@@ -10,8 +10,8 @@
 class QWidget;
 
 // The caption tables of every window that follows the language index, in
-// one place. Language index 1 Dutch, 2 German, 3 English; any other index
-// has no captions and leaves a window as it is.
+// one place. Language index 1 Dutch, 2 German, 3 English, 4 French; any
+// other index has no captions and leaves a window as it is.
 namespace Captions {
 
 enum class Window { Main, Bedienen, Instellen, TestRVS };
@@ -22,10 +22,11 @@ struct Entry
     // "title" for the window title, a field name such as "TekstStop", or
     // the objectName of a control.
     const char *target;
-    std::array<const char *, 3> texts;
+    std::array<const char *, 4> texts;
 };
 
 inline constexpr const char *Title = "title";
+inline constexpr int LanguageCount = 4;
 
 std::span<const Entry> all();
 

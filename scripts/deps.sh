@@ -1,8 +1,10 @@
 # Debian packages, by what needs them. Each script installs only its own.
-# Building and running the app and the simulator:
-RVC_APP_PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev)
-# Building the tests and the benchmarks (./test.sh):
-RVC_TEST_PACKAGES=(libbenchmark-dev)
+# Building and running the app and the simulator, and the MQTT bridge built
+# with them:
+RVC_APP_PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev libmosquitto-dev pkg-config)
+# Building the tests and the benchmarks (./test.sh); the network tests start
+# a broker of their own:
+RVC_TEST_PACKAGES=(libbenchmark-dev mosquitto mosquitto-clients)
 # The fuzz targets (./test.sh unless RVC_SKIP_FUZZ=1, fuzz/run.sh):
 RVC_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # A virtual display for the start-up figures and the screenshots:

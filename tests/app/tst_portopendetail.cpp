@@ -70,8 +70,10 @@ void TestPortOpenDetail::detailFollowsTheLanguage_data()
     QTest::newRow("German, port gone") << 2 << gone
                                        << QStringLiteral("Der gew\u00e4hlte Anschluss ist nicht mehr vorhanden.");
     QTest::newRow("English, port gone") << 3 << gone << QStringLiteral("The selected port is no longer present.");
-    QTest::newRow("French index, the message's Dutch")
-        << 4 << std::optional(notFound) << Device + ": De poort bestaat niet.";
+    QTest::newRow("French, not found") << 4 << std::optional(notFound) << Device + ": Le port n'existe pas.";
+    QTest::newRow("French, port gone") << 4 << gone << QStringLiteral("Le port choisi n'est plus pr\u00e9sent.");
+    QTest::newRow("unknown index, the message's Dutch")
+        << 5 << std::optional(notFound) << Device + ": De poort bestaat niet.";
 }
 
 void TestPortOpenDetail::detailFollowsTheLanguage()

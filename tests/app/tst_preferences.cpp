@@ -1,6 +1,7 @@
 #include <app/Placement.h>
 #include <app/Preferences.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +16,11 @@ private slots:
     void writesCompactJsonWithExactlyTwoMembers();
     void replacesBrokenFileWhole();
     void failedWriteIsSilent();
+    void readsBackWhatItWrote_data();
+    void readsBackWhatItWrote();
+    void unusableValuesGiveThePlainStart_data();
+    void unusableValuesGiveThePlainStart();
+    void unreadableFileGivesThePlainStart();
     void placement_data();
     void placement();
 };
@@ -64,6 +70,95 @@ void TestPreferences::failedWriteIsSilent()
     blocker.close();
     QVERIFY(!Preferences::saveTo(blocker.fileName(), 0, 1));
     QVERIFY(!Preferences::saveTo(QString(), 0, 1));
+}
+
+void TestPreferences::readsBackWhatItWrote_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("taal");
+    QTest::addColumn<bool>("withPort");
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("French, no port") << -1 << 4 << false << QByteArray(R"({"Laatste com poort":-1,"Taal":4})");
+    QTest::newRow("German, USB adapter")
+        << 1 << 2 << true
+        << QByteArray(R"({"Laatste com poort":1,"Poort fabrikant-id":"0403","Poort locatie":"/dev/ttyUSB0",)"
+                      R"("Poort product-id":"6001","Poort serienummer":"A9","Taal":2})");
+}
+
+void TestPreferences::readsBackWhatItWrote()
+{
+    QFETCH(int, row);
+    QFETCH(int, taal);
+    QFETCH(bool, withPort);
+    QFETCH(QByteArray, json);
+    QTemporaryDir dir;
+    const PortEntry usb {QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QStringLiteral("0403"),
+                         QStringLiteral("6001"), QStringLiteral("A9")};
+    QVERIFY(Preferences::saveTo(dir.path(), row, taal, withPort ? std::optional(usb) : std::nullopt));
+    QFile file(dir.filePath(QStringLiteral("RVC-Config.json")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), json);
+
+    const Preferences::Stored stored = Preferences::loadFrom(dir.path());
+    QCOMPARE(stored.taal, taal);
+    QCOMPARE(stored.port.row, row);
+    QCOMPARE(stored.port.knowsPort(), withPort);
+    if (withPort)
+        QCOMPARE(stored.port.port.serialNumber, usb.serialNumber);
+}
+
+void TestPreferences::unusableValuesGiveThePlainStart_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("taal");
+    QTest::addColumn<int>("row");
+    QTest::newRow("empty") << QByteArray() << 1 << -1;
+    QTest::newRow("not JSON") << QByteArray("Taal: 3") << 1 << -1;
+    QTest::newRow("cut short") << QByteArray(R"({"Laatste com poort":1,"Taal":3)") << 1 << -1;
+    QTest::newRow("an array") << QByteArray("[1, 3]") << 1 << -1;
+    QTest::newRow("a number") << QByteArray("3") << 1 << -1;
+    QTest::newRow("texts for numbers") << QByteArray(R"({"Laatste com poort":"1","Taal":"3"})") << 1 << -1;
+    QTest::newRow("null and true") << QByteArray(R"({"Laatste com poort":null,"Taal":true})") << 1 << -1;
+    QTest::newRow("language 0") << QByteArray(R"({"Taal":0})") << 1 << -1;
+    QTest::newRow("language 5") << QByteArray(R"({"Taal":5})") << 1 << -1;
+    QTest::newRow("language 2.5") << QByteArray(R"({"Taal":2.5})") << 1 << -1;
+    QTest::newRow("huge numbers") << QByteArray(R"({"Laatste com poort":1e300,"Taal":-1e300})") << 1 << -1;
+    QTest::newRow("row below -1") << QByteArray(R"({"Laatste com poort":-2,"Taal":3})") << 3 << -1;
+    QTest::newRow("good language, bad row") << QByteArray(R"({"Laatste com poort":[1],"Taal":2})") << 2 << -1;
+    QTest::newRow("port named by a number")
+        << QByteArray(R"({"Laatste com poort":1,"Poort locatie":7,"Taal":3})") << 3 << -1;
+    QTest::newRow("other members only") << QByteArray(R"({"taal":3,"Language":3})") << 1 << -1;
+}
+
+void TestPreferences::unusableValuesGiveThePlainStart()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, taal);
+    QFETCH(int, row);
+    const Preferences::Stored stored = Preferences::parse(json);
+    QCOMPARE(stored.taal, taal);
+    QCOMPARE(stored.port.row, row);
+    QVERIFY(!stored.port.knowsPort());
+}
+
+void TestPreferences::unreadableFileGivesThePlainStart()
+{
+    QTemporaryDir dir;
+    // Missing.
+    QCOMPARE(Preferences::loadFrom(dir.path()).taal, 1);
+    QCOMPARE(Preferences::loadFrom(QString()).taal, 1);
+    // A folder where the file should be.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("RVC-Config.json")));
+    QCOMPARE(Preferences::loadFrom(dir.path()).taal, 1);
+    QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("RVC-Config.json")));
+    // Far larger than any file this program writes, though it starts well.
+    QFile huge(dir.filePath(QStringLiteral("RVC-Config.json")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    huge.write(R"({"Laatste com poort":0,"Taal":3,"x":")" + QByteArray(8 * 1024 * 1024, ' ') + R"("})");
+    huge.close();
+    const Preferences::Stored stored = Preferences::loadFrom(dir.path());
+    QCOMPARE(stored.taal, 1);
+    QCOMPARE(stored.port.row, -1);
 }
 
 void TestPreferences::placement_data()

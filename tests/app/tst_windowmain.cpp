@@ -1,6 +1,8 @@
 #include <app/PictureCanvas.h>
 #include <app/Preferences.h>
 #include <app/WindowMain.h>
+#include <link/Datagram.h>
+#include <link/Protocol.h>
 #include <operation/WindowBedienen.h>
 #include <platform/OvalIndicator.h>
 #include <platform/QtSerialPortService.h>
@@ -14,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +28,8 @@
 
 #include <map>
 #include <memory>
+
+Q_DECLARE_METATYPE(PortEntry)
 
 namespace {
 
@@ -117,7 +122,18 @@ class TestWindowMain : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // Every case starts as the first start after installation.
+    void init() { QFile::remove(Preferences::filePath()); }
     void startsInDutchWithNothingSelected();
+    void restartRestoresTheLanguage_data();
+    void restartRestoresTheLanguage();
+    void restartSelectsTheRememberedPort_data();
+    void restartSelectsTheRememberedPort();
+    void malformedPreferencesStartInDutch_data();
+    void malformedPreferencesStartInDutch();
+    void startOpensThePortTheRowShowed_data();
+    void startOpensThePortTheRowShowed();
+    void messageRaisedMidReadShowsAfterTheRead();
     void connectsAndDisconnectsOverPseudoTerminal();
     void pressWithoutPortShowsMessage();
     void portThatCannotOpenShowsReason();
@@ -135,8 +151,6 @@ private slots:
 
 void TestWindowMain::startsInDutchWithNothingSelected()
 {
-    QFile::remove(Preferences::filePath());
-    Preferences::save(-1, 3); // a saved English choice does not matter at start
     WindowMain window(std::make_unique<FakeSerialPort>(), [] {
         return QList<PortEntry> {{"a", "/dev/a"}, {"b", "/dev/b"}};
     });
@@ -151,8 +165,10 @@ void TestWindowMain::startsInDutchWithNothingSelected()
     QCOMPARE(child<PictureCanvas>(&window, "CanvasNL")->pictureName(), QStringLiteral("nederlandsevlagH.png"));
     QCOMPARE(child<PictureCanvas>(&window, "CanvasDE")->pictureName(), QStringLiteral("duitsevlagD.jpg"));
     QCOMPARE(child<PictureCanvas>(&window, "CanvasUK")->pictureName(), QStringLiteral("engelsevlagD.jpg"));
-    QVERIFY(child(&window, "CanvasFr")->isHidden());
-    QVERIFY(!child(&window, "CanvasFr")->isEnabled());
+    QCOMPARE(child<PictureCanvas>(&window, "CanvasFr")->pictureName(), QStringLiteral("fransevlagD.png"));
+    QVERIFY(!child(&window, "CanvasFr")->isHidden());
+    QVERIFY(child(&window, "CanvasFr")->isEnabled());
+    QCOMPARE(child(&window, "CanvasFr")->toolTip(), QStringLiteral("Francais"));
     for (const char *hidden : {"PushbInformatie", "PushbCanInstellen", "PushbUpdate"}) {
         QVERIFY(child(&window, hidden)->isHidden());
         QVERIFY(!child(&window, hidden)->isEnabled());
@@ -172,6 +188,219 @@ void TestWindowMain::startsInDutchWithNothingSelected()
     // The first firing of the activity timers turns both indicators grey.
     QTRY_COMPARE(fill(&window, "OvalLedCommOut"), QColor(100, 100, 100));
     QTRY_COMPARE(fill(&window, "OvalLedCommIn"), QColor(100, 100, 100));
+}
+
+void TestWindowMain::restartRestoresTheLanguage_data()
+{
+    QTest::addColumn<QByteArray>("flag");
+    QTest::addColumn<int>("taal");
+    QTest::addColumn<QString>("settingsButton");
+    QTest::addColumn<QString>("activePicture");
+    QTest::newRow("1 Dutch") << QByteArray("CanvasNL") << 1 << "RVC instellen"
+                             << "nederlandsevlagH.png";
+    QTest::newRow("2 German") << QByteArray("CanvasDE") << 2 << "RVC einstellen"
+                              << "duitsevlagH.jpg";
+    QTest::newRow("3 English") << QByteArray("CanvasUK") << 3 << "RVC configure"
+                               << "engelsevlagH.jpg";
+    QTest::newRow("4 French") << QByteArray("CanvasFr") << 4 << "R\u00e9gler le RVC"
+                              << "fransevlagH.png";
+}
+
+void TestWindowMain::restartRestoresTheLanguage()
+{
+    QFETCH(QByteArray, flag);
+    QFETCH(int, taal);
+    QFETCH(QString, settingsButton);
+    QFETCH(QString, activePicture);
+    const auto ports = [] { return QList<PortEntry> {{"a", "/dev/a"}}; };
+    {
+        WindowMain first(std::make_unique<FakeSerialPort>(), ports);
+        first.show();
+        // Away from the language first, so the click is what is remembered.
+        first.flagClicked(taal == 1 ? 3 : 1);
+        QTest::mouseClick(child(&first, flag.constData()), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(first.shared().Taal, taal);
+    }
+    WindowMain again(std::make_unique<FakeSerialPort>(), ports);
+    QCOMPARE(again.shared().Taal, taal);
+    QCOMPARE(child<QPushButton>(&again, "PushbRVCInstellen")->text(), settingsButton);
+    QCOMPARE(child<PictureCanvas>(&again, flag.constData())->pictureName(), activePicture);
+    again.PushbRVSTesten_Action();
+    QWidget *sensorTest = topLevel(QStringLiteral("WindowTestRVS"));
+    QVERIFY(sensorTest);
+    const char *titles[] = {"RVS testen", "RVS Sensor Pr\u00fcfung", "RVS test", "Test du RVS"};
+    QCOMPARE(sensorTest->windowTitle(), QString::fromUtf8(titles[taal - 1]));
+    sensorTest->close();
+}
+
+void TestWindowMain::restartSelectsTheRememberedPort_data()
+{
+    const PortEntry a {"a", "/dev/ttyS0"};
+    const PortEntry usb {"ttyUSB0", "/dev/ttyUSB0", "0403", "6001", "RVC12345"};
+    PortEntry usbMoved = usb;
+    usbMoved.name = QStringLiteral("ttyUSB1");
+    usbMoved.systemLocation = QStringLiteral("/dev/ttyUSB1");
+    PortEntry otherAdapter = usb;
+    otherAdapter.serialNumber = QStringLiteral("OTHER999");
+    const PortEntry newcomer {"ttyACM0", "/dev/ttyACM0", "2341", "0043", "ABC"};
+
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<PortEntry>>("listedAtStart");
+    QTest::addColumn<int>("selected");
+    const QByteArray usbFile = R"({"Laatste com poort":1,"Poort fabrikant-id":"0403","Poort locatie":"/dev/ttyUSB0",)"
+                               R"("Poort product-id":"6001","Poort serienummer":"RVC12345","Taal":1})";
+    QTest::newRow("present at its row") << usbFile << QList<PortEntry> {a, usb} << 1;
+    QTest::newRow("present, another port listed ahead") << usbFile << QList<PortEntry> {newcomer, a, usb} << 2;
+    QTest::newRow("present at another place") << usbFile << QList<PortEntry> {a, usbMoved} << 1;
+    QTest::newRow("absent") << usbFile << QList<PortEntry> {a, newcomer} << -1;
+    QTest::newRow("another adapter of the same make") << usbFile << QList<PortEntry> {a, otherAdapter} << -1;
+    const QByteArray placeFile = R"({"Laatste com poort":0,"Poort locatie":"/dev/ttyS0","Taal":1})";
+    QTest::newRow("port without serial number, present") << placeFile << QList<PortEntry> {newcomer, a} << 1;
+    QTest::newRow("port without serial number, absent") << placeFile << QList<PortEntry> {newcomer} << -1;
+    QTest::newRow("row alone") << QByteArray(R"({"Laatste com poort":1,"Taal":1})") << QList<PortEntry> {a, usb} << 1;
+    QTest::newRow("row alone, beyond the list")
+        << QByteArray(R"({"Laatste com poort":2,"Taal":1})") << QList<PortEntry> {a, usb} << -1;
+}
+
+void TestWindowMain::restartSelectsTheRememberedPort()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<PortEntry>, listedAtStart);
+    QFETCH(int, selected);
+    QVERIFY(QDir().mkpath(Preferences::folder()));
+    QFile preferences(Preferences::filePath());
+    QVERIFY(preferences.open(QIODevice::WriteOnly));
+    preferences.write(file);
+    preferences.close();
+
+    RecordingDesktop desktop;
+    auto owned = std::make_unique<FakeSerialPort>();
+    FakeSerialPort *port = owned.get();
+    WindowMain window(std::move(owned), [&] { return listedAtStart; });
+    QVERIFY(showWithPorts(window, int(listedAtStart.size())));
+    QCOMPARE(child<QComboBox>(&window, "ComboBSerialPort")->currentIndex(), selected);
+    // Selected, never connected.
+    QVERIFY(!port->isOpen());
+    QVERIFY(!window.shared().CommOpen);
+    QVERIFY(desktop.messages.isEmpty());
+}
+
+void TestWindowMain::malformedPreferencesStartInDutch_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not JSON") << QByteArray("Taal=3\n");
+    QTest::newRow("wrong types") << QByteArray(R"({"Laatste com poort":"1","Taal":"3"})");
+    QTest::newRow("out of range") << QByteArray(R"({"Laatste com poort":-7,"Taal":9})");
+    QTest::newRow("huge numbers") << QByteArray(R"({"Laatste com poort":1e300,"Taal":3e9})");
+    QByteArray huge = R"({"Laatste com poort":0,"Taal":3,"x":")";
+    huge += QByteArray(4 * 1024 * 1024, 'x') + R"("})";
+    QTest::newRow("huge file") << huge;
+}
+
+void TestWindowMain::malformedPreferencesStartInDutch()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(QDir().mkpath(Preferences::folder()));
+    QFile preferences(Preferences::filePath());
+    QVERIFY(preferences.open(QIODevice::WriteOnly));
+    preferences.write(file);
+    preferences.close();
+
+    RecordingDesktop desktop;
+    WindowMain window(std::make_unique<FakeSerialPort>(), [] {
+        return QList<PortEntry> {{"a", "/dev/a"}, {"b", "/dev/b"}};
+    });
+    QCOMPARE(window.shared().Taal, 1);
+    QCOMPARE(child<PictureCanvas>(&window, "CanvasNL")->pictureName(), QStringLiteral("nederlandsevlagH.png"));
+    QCOMPARE(child<QPushButton>(&window, "PushbRVCInstellen")->text(), QStringLiteral("RVC instellen"));
+    QVERIFY(showWithPorts(window, 2));
+    QCOMPARE(child<QComboBox>(&window, "ComboBSerialPort")->currentIndex(), -1);
+    QVERIFY(desktop.messages.isEmpty());
+}
+
+void TestWindowMain::startOpensThePortTheRowShowed_data()
+{
+    const PortEntry a {"a", "/dev/ttyUSB0", "0403", "6001", "A1"};
+    const PortEntry b {"b", "/dev/ttyUSB1", "0403", "6001", "B2"};
+    const PortEntry newcomer {"new", "/dev/ttyUSB2", "1a86", "7523", ""};
+    PortEntry strangerAtB = b;
+    strangerAtB.serialNumber = QStringLiteral("C3");
+
+    // The list as the user saw it, row b chosen; then the ports present
+    // when Start is pressed.
+    QTest::addColumn<QList<PortEntry>>("atPress");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("a port plugged in ahead") << QList<PortEntry> {newcomer, a, b} << "/dev/ttyUSB1";
+    QTest::newRow("the port ahead pulled") << QList<PortEntry> {b} << "/dev/ttyUSB1";
+    QTest::newRow("the chosen port pulled") << QList<PortEntry> {a, newcomer} << QString();
+    QTest::newRow("another adapter at its place") << QList<PortEntry> {a, strangerAtB} << QString();
+}
+
+void TestWindowMain::startOpensThePortTheRowShowed()
+{
+    QFETCH(QList<PortEntry>, atPress);
+    QFETCH(QString, opened);
+    RecordingDesktop desktop;
+    QList<PortEntry> present {{"a", "/dev/ttyUSB0", "0403", "6001", "A1"}, {"b", "/dev/ttyUSB1", "0403", "6001", "B2"}};
+    auto owned = std::make_unique<FakeSerialPort>();
+    FakeSerialPort *port = owned.get();
+    WindowMain window(std::move(owned), [&] { return present; });
+    QVERIFY(showWithPorts(window, 2));
+    child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(1);
+    present = atPress;
+
+    child<QPushButton>(&window, "PushBCommAan")->click();
+    QCOMPARE(port->openedLocation, opened);
+    QCOMPARE(window.shared().CommOpen, !opened.isEmpty());
+    if (opened.isEmpty()) {
+        QCOMPARE(desktop.messages, QStringList {QStringLiteral("De seriele poort kan niet geopend worden.")});
+        QCOMPARE(desktop.details, QStringList {QStringLiteral("De gekozen poort is niet meer aanwezig.")});
+    } else {
+        QVERIFY(desktop.messages.isEmpty());
+    }
+}
+
+// A reply reaches the closed settings window, which opens and asks for its
+// set; with the queue too full for the set, the refusal is a message box.
+// Its modal loop must not run in the middle of the read: bytes that arrive
+// while it shows come after the rest of the read.
+void TestWindowMain::messageRaisedMidReadShowsAfterTheRead()
+{
+    RecordingDesktop desktop;
+    auto owned = std::make_unique<FakeSerialPort>();
+    FakeSerialPort *port = owned.get();
+    WindowMain window(std::move(owned), [] { return QList<PortEntry> {{"a", "/dev/a"}}; });
+    QVERIFY(showWithPorts(window, 1));
+    child<QComboBox>(&window, "ComboBSerialPort")->setCurrentIndex(0);
+    child<QPushButton>(&window, "PushBCommAan")->click();
+    port->feed(Connect);
+    QVERIFY(window.shared().RvcOpen);
+    while (!window.shared().BufferUit.isFull())
+        window.shared().BufferUit.append(Protocol::CmdStatusVragen);
+
+    QStringList processed;
+    connect(&window.link(), &DeviceLink::datagramProcessed, this, [&](int code) {
+        processed << QStringLiteral("%1 at %2").arg(code).arg(window.shared().DraaiPositieHuidig);
+    });
+    QStringList whenShown;
+    desktop.whileShowing = [&](const QString &) {
+        whenShown = processed;
+        port->feed(Datagram::frame(Protocol::CmdPositieMelding, {0, 7}));
+    };
+
+    port->feed(Datagram::frame(Protocol::CmdVersieVragen, {1, 5, 12})
+               + Datagram::frame(Protocol::CmdPositieMelding, {1, 5})
+               + Datagram::frame(Protocol::CmdPositieMelding, {0, 6}));
+    QVERIFY(desktop.messages.isEmpty());
+    QTRY_COMPARE(desktop.messages, QStringList {QStringLiteral("Zet eerst de RVC aan!")});
+    QCOMPARE(whenShown, (QStringList {"20 at 0", "10 at 5", "10 at 6"}));
+    QCOMPARE(processed, (QStringList {"20 at 0", "10 at 5", "10 at 6", "10 at 7"}));
+    QCOMPARE(window.shared().DraaiPositieHuidig, 7);
+
+    topLevel(QStringLiteral("WindowRVCInstellen"))->close();
+    if (QWidget *operation = topLevel(QStringLiteral("WindowBedienen")))
+        operation->close();
 }
 
 void TestWindowMain::connectsAndDisconnectsOverPseudoTerminal()
@@ -285,7 +514,6 @@ void TestWindowMain::pulledPseudoTerminalClosesLink()
 
 void TestWindowMain::flagsRecaptionOpenWindowsAndWritePreferences()
 {
-    QFile::remove(Preferences::filePath());
     auto owned = std::make_unique<FakeSerialPort>();
     FakeSerialPort *port = owned.get();
     WindowMain window(std::move(owned), [] { return QList<PortEntry> {{"a", "/dev/a"}, {"b", "/dev/b"}}; });
@@ -316,7 +544,7 @@ void TestWindowMain::flagsRecaptionOpenWindowsAndWritePreferences()
     QCOMPARE(sensorTest->windowTitle(), QStringLiteral("RVS test"));
     QFile file(Preferences::filePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray(R"({"Laatste com poort":1,"Taal":3})"));
+    QCOMPARE(file.readAll(), QByteArray(R"({"Laatste com poort":1,"Poort locatie":"/dev/b","Taal":3})"));
 
     settings->close();
     sensorTest->close();
@@ -329,6 +557,7 @@ void TestWindowMain::everyWindowShowsItsCaptions_data()
     QTest::newRow("1 Dutch") << QByteArray("CanvasNL") << 1;
     QTest::newRow("2 German") << QByteArray("CanvasDE") << 2;
     QTest::newRow("3 English") << QByteArray("CanvasUK") << 3;
+    QTest::newRow("4 French") << QByteArray("CanvasFr") << 4;
 }
 
 void TestWindowMain::everyWindowShowsItsCaptions()
@@ -356,7 +585,8 @@ void TestWindowMain::everyWindowShowsItsCaptions()
     for (const CaptionText &row : CaptionTexts) {
         const QString name = QLatin1String(row.target) + QStringLiteral(": ");
         shown << name + shownText(window, windows.at(row.window), row);
-        const char *text = taal == 1 ? row.dutch : taal == 2 ? row.german : row.english;
+        const char *texts[] = {row.dutch, row.german, row.english, row.french};
+        const char *text = texts[taal - 1];
         expected << name + QString::fromUtf8(text);
     }
     // Not connected: the connect button offers the start text.

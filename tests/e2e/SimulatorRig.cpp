@@ -1,12 +1,14 @@
 #include "SimulatorRig.h"
 
 #include <app/PortSelector.h>
+#include <app/Preferences.h>
 #include <link/Datagram.h>
 #include <operation/ColourField.h>
 #include <platform/OvalIndicator.h>
 #include <tests/support/ControlLookup.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,8 +64,9 @@ QString logLine(int code, const QList<int> &payload)
 SimulatorRig::SimulatorRig()
 {
     // The language flags write the preferences file; keep it out of the
-    // user's own folder.
+    // user's own folder, and start every rig as a first start does.
     QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(Preferences::filePath());
 }
 
 SimulatorRig::~SimulatorRig()

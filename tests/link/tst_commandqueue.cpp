@@ -37,6 +37,8 @@ private slots:
     void codeOnlyRowGoesOutWithLengthZero_data();
     void codeOnlyRowGoesOutWithLengthZero();
     void rowsAboveTheCountAreClear();
+    void togetherGoesInWholeOrNotAtAll_data();
+    void togetherGoesInWholeOrNotAtAll();
 };
 
 void TestCommandQueue::eachTakeSendsTheOldest()
@@ -182,6 +184,41 @@ void TestCommandQueue::rowsAboveTheCountAreClear()
             QVERIFY2(rowIsClear(queue, r), qPrintable(QStringLiteral("row %1 after %2 taken").arg(r).arg(taken)));
         QVERIFY(rowIsClear(queue, 0));
     }
+}
+
+void TestCommandQueue::togetherGoesInWholeOrNotAtAll_data()
+{
+    // Rows already waiting before the three-command fetch is appended.
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty queue") << 0 << true;
+    QTest::newRow("fills the queue exactly") << CommandQueue::Capacity - 3 << true;
+    QTest::newRow("one row short") << CommandQueue::Capacity - 2 << false;
+    QTest::newRow("full queue") << CommandQueue::Capacity << false;
+}
+
+void TestCommandQueue::togetherGoesInWholeOrNotAtAll()
+{
+    QFETCH(int, waiting);
+    QFETCH(bool, accepted);
+    CommandQueue queue;
+    for (int i = 0; i < waiting; ++i)
+        QVERIFY(queue.append(Protocol::CmdStatusVragen));
+    const std::array<int, 2> block {7, 9};
+
+    QCOMPARE(queue.appendTogether(
+                 {{Protocol::CmdVersieVragen}, {Protocol::CmdInstellingenA, block}, {Protocol::CmdInstellingenB}}),
+             accepted);
+
+    QCOMPARE(queue.BufferUitTeller(), accepted ? waiting + 3 : waiting);
+    for (int i = 0; i < waiting; ++i)
+        QCOMPARE(take(queue), QByteArray("C1 03 00 42"));
+    if (accepted) {
+        QCOMPARE(take(queue), QByteArray("C1 14 00 55"));
+        QCOMPARE(take(queue), hexName(Datagram::frame(Protocol::CmdInstellingenA, {7, 9})));
+        QCOMPARE(take(queue), QByteArray("C1 34 00 75"));
+    }
+    QVERIFY(queue.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestCommandQueue)

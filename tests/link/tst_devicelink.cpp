@@ -13,7 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,7 @@ private slots:
     void answersBehindAnswer2AreDropped();
     void reportSplitOverReadsStillArrives();
     void eachDatagramIsAnnouncedAfterTheNextRowLeft();
+    void readDuringProcessingWaitsItsTurn();
 
 private:
     std::unique_ptr<RecordingEffects> effects_;
@@ -171,6 +174,34 @@ void TestDeviceLink::eachDatagramIsAnnouncedAfterTheNextRowLeft()
     rvc.write(Disconnect);
     QTRY_COMPARE(closed.size(), 1);
     QCOMPARE(seen.size(), 2);
+}
+
+// Something below reply processing runs an event loop of its own, in which
+// the next read arrives while this one still holds bytes.
+void TestDeviceLink::readDuringProcessingWaitsItsTurn()
+{
+    struct ReadingEffects : RecordingEffects
+    {
+        std::function<void()> onVersion;
+        void showVersion(const QString &text) override
+        {
+            RecordingEffects::showVersion(text);
+            if (onVersion)
+                std::exchange(onVersion, {})();
+        }
+    };
+    ReadingEffects effects;
+    DeviceLink link(std::make_unique<QtSerialPortService>(), effects);
+    effects.onVersion = [&] { link.receive(Datagram::frame(Protocol::CmdPositieMelding, {0, 7})); };
+
+    link.receive(Datagram::frame(Protocol::CmdVersieVragen, {1, 5, 12})
+                 + Datagram::frame(Protocol::CmdPositieMelding, {1, 5})
+                 + Datagram::frame(Protocol::CmdPositieMelding, {0, 6}));
+
+    const QStringList positions = effects.calls.filter(QStringLiteral("position"));
+    QCOMPARE(positions, (QStringList {"position 5", "position 6", "position 7"}));
+    QCOMPARE(link.processedDatagrams(), quint64(4));
+    QCOMPARE(link.state().DraaiPositieHuidig, 7);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLink)

@@ -19,6 +19,8 @@ private slots:
     void polarityAsksForTheOpposite();
     void emergencyStop_data();
     void emergencyStop();
+    void emergencyStopHalves_data();
+    void emergencyStopHalves();
 };
 
 void TestOperationRules::halfTurn_data()
@@ -112,6 +114,33 @@ void TestOperationRules::emergencyStop()
     QCOMPARE(press.sendStop, sendStop);
     QCOMPARE(press.sendRelease, sendRelease);
     QCOMPARE(int(press.caption), caption);
+}
+
+void TestOperationRules::emergencyStopHalves_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("afterStop");
+    QTest::addColumn<bool>("releaseGoesOut");
+    QTest::addColumn<int>("afterRelease");
+    QTest::newRow("none") << 0 << 1 << false << 0;
+    QTest::newRow("sent, not yet reported") << 1 << 1 << false << 1;
+    // A stop pressed again after the report leaves it reported, so the
+    // release still may follow.
+    QTest::newRow("reported") << 3 << 3 << true << 0;
+}
+
+void TestOperationRules::emergencyStopHalves()
+{
+    QFETCH(int, before);
+    QFETCH(int, afterStop);
+    QFETCH(bool, releaseGoesOut);
+    QFETCH(int, afterRelease);
+    int stopped = before;
+    EmergencyStop::stop(stopped);
+    QCOMPARE(stopped, afterStop);
+    int released = before;
+    QCOMPARE(EmergencyStop::release(released), releaseGoesOut);
+    QCOMPARE(released, afterRelease);
 }
 
 QTEST_APPLESS_MAIN(TestOperationRules)

@@ -130,7 +130,7 @@ void TestWindowBedienen::click(const char *button)
 
 void TestWindowBedienen::designValues()
 {
-    main_->state.Taal = 4; // no captions: what is left is the design
+    main_->state.Taal = 5; // no captions: what is left is the design
     open();
     QCOMPARE(window_->size(), QSize(448, 598));
     QCOMPARE(window_->minimumSize(), window_->maximumSize());
@@ -447,12 +447,18 @@ void TestWindowBedienen::captions_data()
                                << "Emergency stop"
                                << "Polarity"
                                << "Noodstop opheffen";
-    QTest::newRow("4 French: design stays") << 4 << "RVC Bedienen"
-                                            << "Huidig"
-                                            << "Keer"
-                                            << "Noodstop"
-                                            << "BrugPoling"
-                                            << "";
+    QTest::newRow("4 French") << 4 << "Commande de la plaque tournante"
+                              << "Actuelle"
+                              << "\u00bd tour"
+                              << "Arr\u00eat d'urgence"
+                              << "Polarit\u00e9"
+                              << "R\u00e9armer";
+    QTest::newRow("5 unknown: design stays") << 5 << "RVC Bedienen"
+                                             << "Huidig"
+                                             << "Keer"
+                                             << "Noodstop"
+                                             << "BrugPoling"
+                                             << "";
 }
 
 void TestWindowBedienen::captions()
@@ -473,8 +479,8 @@ void TestWindowBedienen::captions()
     QCOMPARE(control<QPushButton>("BtnNoodstop")->text(), noodstop);
     QCOMPARE(control<ColourField>("TextFBrugPoling")->text(), polarityField);
     QCOMPARE(window_->tekstOpheffenNoodstop(), release);
-    QCOMPARE(window_->tekstNoodstop().isEmpty(), taal == 4);
-    if (taal == 4)
+    QCOMPARE(window_->tekstNoodstop().isEmpty(), taal == 5);
+    if (taal == 5)
         QCOMPARE(control<QPushButton>("BtnBrugPoling")->text(), QStringLiteral("Brug ompolen"));
 }
 

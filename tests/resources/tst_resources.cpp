@@ -70,9 +70,9 @@ private slots:
     void inactiveFlagIsDimmed();
     void logoHasTransparentGround();
 
-    void everyCaptionHasThreeLanguages();
+    void everyCaptionHasFourLanguages();
     void noCaptionTargetTwice();
-    void frenchHasNoCaptions();
+    void indexOutsideTheLanguagesHasNoCaptions();
     void captionTexts_data();
     void captionTexts();
     void noCaptionLeftUnwritten();
@@ -173,11 +173,11 @@ void TestResources::logoHasTransparentGround()
         QCOMPARE(qAlpha(logo.pixel(corner)), 0);
 }
 
-void TestResources::everyCaptionHasThreeLanguages()
+void TestResources::everyCaptionHasFourLanguages()
 {
     QVERIFY(!Captions::all().empty());
     for (const Captions::Entry &entry : Captions::all()) {
-        for (int taal = 1; taal <= 3; ++taal) {
+        for (int taal = 1; taal <= 4; ++taal) {
             const char *caption = entry.texts.at(static_cast<size_t>(taal - 1));
             QVERIFY2(caption != nullptr && *caption != '\0',
                      qPrintable(entryName(entry) + QStringLiteral(" in language %1").arg(taal)));
@@ -195,11 +195,13 @@ void TestResources::noCaptionTargetTwice()
     }
 }
 
-void TestResources::frenchHasNoCaptions()
+void TestResources::indexOutsideTheLanguagesHasNoCaptions()
 {
     for (const Captions::Entry &entry : Captions::all()) {
-        QVERIFY2(Captions::text(entry.window, entry.target, 4).value_or(QString()).isEmpty(),
-                 qPrintable(entryName(entry)));
+        for (int taal : {0, 5, -1}) {
+            QVERIFY2(!Captions::text(entry.window, entry.target, taal).has_value(),
+                     qPrintable(entryName(entry) + QStringLiteral(" in language %1").arg(taal)));
+        }
     }
 }
 
@@ -207,14 +209,14 @@ void TestResources::captionTexts_data()
 {
     QTest::addColumn<int>("window");
     QTest::addColumn<QByteArray>("target");
-    QTest::addColumn<QStringList>("texts"); // Dutch, German, English
+    QTest::addColumn<QStringList>("texts"); // Dutch, German, English, French
     std::vector<CaptionText> rows(std::begin(CaptionTexts), std::end(CaptionTexts));
     rows.insert(rows.end(), std::begin(MessageDetailTexts), std::end(MessageDetailTexts));
     for (const CaptionText &row : rows) {
         const QString name = windowName(row.window) + QLatin1Char('/') + QLatin1String(row.target);
         QTest::newRow(qPrintable(name)) << static_cast<int>(row.window) << QByteArray(row.target)
                                         << QStringList {QString::fromUtf8(row.dutch), QString::fromUtf8(row.german),
-                                                        QString::fromUtf8(row.english)};
+                                                        QString::fromUtf8(row.english), QString::fromUtf8(row.french)};
     }
 }
 
@@ -224,7 +226,7 @@ void TestResources::captionTexts()
     QFETCH(QByteArray, target);
     QFETCH(QStringList, texts);
     QStringList shown;
-    for (int taal = 1; taal <= 3; ++taal) {
+    for (int taal = 1; taal <= 4; ++taal) {
         const std::optional<QString> caption
             = Captions::text(static_cast<Captions::Window>(window), target.toStdString(), taal);
         shown << caption.value_or(QStringLiteral("<no caption>"));

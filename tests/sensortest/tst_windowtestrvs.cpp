@@ -209,8 +209,11 @@ void TestWindowTestRVS::captions_data()
     QTest::newRow("3 English") << 3
                                << QStringList {"RVS test", "Start testing/turning", "Reset sensors", "Sound on",
                                                "RVS sensor test"};
-    QTest::newRow("4 French keeps the design texts")
-        << 4 << QStringList {"Untitled", "Start draaien", "Reset sensors", "Geluid", "RVS sensor test."};
+    QTest::newRow("4 French") << 4
+                              << QStringList {"Test du RVS", "Tester/tourner", "Effacer capteurs", "Son activ\u00e9",
+                                              "Test du capteur RVS"};
+    QTest::newRow("5 unknown keeps the design texts")
+        << 5 << QStringList {"Untitled", "Start draaien", "Reset sensors", "Geluid", "RVS sensor test."};
 }
 
 void TestWindowTestRVS::captions()

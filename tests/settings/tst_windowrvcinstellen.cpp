@@ -425,7 +425,7 @@ void TestWindowRVCInstellen::taalWithoutCaptionsKeepsCurrentTexts()
     open();
     main_->state.Taal = 3;
     window_->Taal();
-    main_->state.Taal = 4;
+    main_->state.Taal = 5;
     window_->Taal();
     QCOMPARE(window_->windowTitle(), QStringLiteral("RVC configure"));
     QCOMPARE(control<QLabel>("LblVertragingBel")->text(), QStringLiteral("Bell duration"));
@@ -434,7 +434,7 @@ void TestWindowRVCInstellen::taalWithoutCaptionsKeepsCurrentTexts()
 
 void TestWindowRVCInstellen::openingWithoutCaptionsShowsInitialTexts()
 {
-    main_->state.Taal = 4;
+    main_->state.Taal = 5;
     open();
     QCOMPARE(window_->windowTitle(), QStringLiteral("Instellen van de RVC"));
     QCOMPARE(control<QLabel>("LblVersieRVC")->text(), QStringLiteral("Versie RVC"));

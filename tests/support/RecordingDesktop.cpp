@@ -1,9 +1,11 @@
 #include "RecordingDesktop.h"
 
-void RecordingDesktop::showMessage(QWidget *, const QString &text, const QString &detail)
+void RecordingDesktop::presentMessage(QWidget *, const QString &text, const QString &detail)
 {
     messages.append(text);
     details.append(detail);
+    if (whileShowing)
+        whileShowing(text);
 }
 
 QString RecordingDesktop::chooseFileToOpen(QWidget *, const QString &filter)

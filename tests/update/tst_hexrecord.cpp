@@ -42,6 +42,8 @@ void TestHexRecord::checksum_data()
     QTest::newRow(":00000001FF") << true;
     QTest::newRow(":0300300002337A1E") << true;
     QTest::newRow(":0300300002337A1F") << false;
+    // Sums to 128 modulo 256: the whole byte counts, not its low seven bits.
+    QTest::newRow(":0300300002337A9E") << false;
     QTest::newRow(":0300300002337a1e") << true;
     QTest::newRow(":10010000214601360121470136007EFE09D2190140") << true;
     QTest::newRow(":10010000214601360121470136007EFE09D2190141") << false;
