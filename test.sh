@@ -6,20 +6,21 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 fuzz=1
 [ "${RVC_SKIP_FUZZ:-0}" = 1 ] && fuzz=0
-packages=("${RVC_APP_PACKAGES[@]}" "${RVC_TEST_PACKAGES[@]}")
+packages=("${RVC_APP_PACKAGES[@]}" "${RVC_TEST_PACKAGES[@]}" "${RVC_WEB_PACKAGES[@]}")
 [ "$fuzz" = 1 ] && packages+=("${RVC_FUZZ_PACKAGES[@]}")
 install_missing_packages "${packages[@]}"
+install_node_if_missing
 
 jobs=$(nproc)
 
 echo "== build (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DRVC_BENCH=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DRVC_BENCH=ON -DRVC_WEB=ON >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests (build/)"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
 
 echo "== build (build-asan/)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRVC_SANITIZE=ON -DRVC_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRVC_SANITIZE=ON -DRVC_BENCH=OFF -DRVC_WEB=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 echo "== tests (build-asan/)"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -9,6 +9,10 @@ RVC_TEST_PACKAGES=(libbenchmark-dev mosquitto mosquitto-clients)
 RVC_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # A virtual display for the start-up figures and the screenshots:
 RVC_DISPLAY_PACKAGES=(xvfb xauth x11-utils)
+# The web panel's tests, screenshots and demo: the broker that serves the
+# panel, and the browser with its WebDriver. Node and npm come separately
+# (install_node_if_missing): a node from another source already brings npm.
+RVC_WEB_PACKAGES=(mosquitto mosquitto-clients chromium chromium-driver)
 
 # install_missing_packages PACKAGE...: installs those not installed yet.
 install_missing_packages() {
@@ -22,4 +26,13 @@ install_missing_packages() {
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   "${sudo[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# install_node_if_missing: node and npm for building the web panel, from
+# Debian unless a node with its npm is installed already.
+install_node_if_missing() {
+  if command -v node >/dev/null && command -v npm >/dev/null; then
+    return 0
+  fi
+  install_missing_packages nodejs npm
 }

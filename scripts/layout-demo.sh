@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The turntable on a private layout network in one command: mosquitto (MQTT,
+# and the web panel over websockets), the RVC simulator, and rvc-mqtt
+# between them. Prints the panel's address; Ctrl-C stops all three.
+#
+#   scripts/layout-demo.sh [build folder]          (default build folder: build)
+#
+# RVC_DEMO_HOST=0.0.0.0 opens the broker to phones on the local network
+# (default 127.0.0.1: this computer only). MQTT takes port 1883 and the
+# panel 9001 when they are free, otherwise free ports nearby.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$repo/build}
+host=${RVC_DEMO_HOST:-127.0.0.1}
+source "$repo/scripts/deps.sh"
+install_missing_packages "${RVC_APP_PACKAGES[@]}" mosquitto
+install_node_if_missing
+
+# Adds the web panel to an existing build folder without touching its other
+# choices; a new folder gets only what the demo needs.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$repo" -B "$build" -DRVC_WEB=ON >/dev/null
+else
+  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DRVC_BENCH=OFF -DRVC_WEB=ON >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target rvc-sim rvc-mqtt rvc-web
+
+in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+free_port_from() {
+  local port=$1
+  while in_use "$port"; do port=$((port + 1)); done
+  echo "$port"
+}
+mqtt_port=$(free_port_from 1883)
+web_port=$(free_port_from 9001)
+[ "$web_port" = "$mqtt_port" ] && web_port=$(free_port_from $((mqtt_port + 1)))
+
+work=$(mktemp -d)
+chmod 700 "$work"
+pids=()
+# Last started, first stopped: rvc-mqtt says offline while the broker is
+# still there. Whatever has not ended five seconds after SIGTERM is killed.
+stop_all() {
+  trap - EXIT INT TERM
+  local i pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+cat >"$work/mosquitto.conf" <<CONF
+persistence false
+log_dest stderr
+listener $mqtt_port $host
+allow_anonymous true
+listener $web_port $host
+protocol websockets
+http_dir $build/web-panel
+CONF
+mosquitto -c "$work/mosquitto.conf" 2>"$work/mosquitto.log" &
+pids+=($!)
+for _ in $(seq 50); do in_use "$web_port" && break; sleep 0.1; done
+in_use "$web_port" || { cat "$work/mosquitto.log" >&2; exit 1; }
+
+"$build/bin/rvc-sim" --name rvc-demo >"$work/sim.out" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+device=$(head -n1 "$work/sim.out")
+[ -n "$device" ] || { echo "rvc-sim did not start" >&2; exit 1; }
+
+"$build/bin/rvc-mqtt" --broker "127.0.0.1:$mqtt_port" --turntable "tt1=$device" &
+pids+=($!)
+
+echo
+echo "MQTT broker:  127.0.0.1:$mqtt_port (websockets $web_port), turntable tt1 on the simulator"
+if [ "$host" = 127.0.0.1 ]; then
+  echo "Panel:        http://127.0.0.1:$web_port/?id=tt1"
+else
+  for address in $(hostname -I); do echo "Panel:        http://$address:$web_port/?id=tt1"; done
+fi
+echo "Watch:        mosquitto_sub -p $mqtt_port -t 'rvc/#' -v"
+echo "Ctrl-C stops the broker, the simulator and rvc-mqtt."
+wait -n "${pids[@]}"

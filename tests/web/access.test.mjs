@@ -1,0 +1,90 @@
+// The broker set-up the README gives a shared layout network: anyone may
+// watch, only users in the password file may drive. The page tells an
+// anonymous user why nothing moved, and drives once signed in.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { chmodSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { startBroker } from './support/broker.mjs';
+import { startDriver } from './support/webdriver.mjs';
+import { connectClient, state } from './support/standin.mjs';
+import { eventually } from './support/processes.mjs';
+import { statusText } from './support/page.mjs';
+
+let broker;
+let driver;
+let bridge;
+
+before(async () => {
+  // The password and ACL files are written into the broker's folder before
+  // it reads its configuration; their names are known in advance.
+  const files = { passwd: null, acl: null };
+  broker = await startBroker({
+    webDir: process.env.RVC_WEB_DIR,
+    extra: (folder) => {
+      files.passwd = path.join(folder, 'rvc.passwd');
+      files.acl = path.join(folder, 'rvc.acl');
+      writeFileSync(files.passwd, '');
+      const passwd = process.env.RVC_MOSQUITTO_PASSWD || 'mosquitto_passwd';
+      execFileSync(passwd, ['-b', files.passwd, 'rvc-mqtt', 'bridge-secret']);
+      execFileSync(passwd, ['-b', files.passwd, 'driver', 'driver-secret']);
+      writeFileSync(
+        files.acl,
+        [
+          'topic read rvc/+/status',
+          'topic read rvc/+/state',
+          'topic read rvc/+/error',
+          'user rvc-mqtt',
+          'topic readwrite rvc/#',
+          'topic readwrite track/#',
+          'user driver',
+          'topic read rvc/#',
+          'topic write rvc/+/set/#',
+          '',
+        ].join('\n'),
+      );
+      // Started as root, mosquitto reads these files as its own user.
+      chmodSync(folder, 0o755);
+      for (const file of [files.passwd, files.acl]) chmodSync(file, 0o644);
+      return ['allow_anonymous true', `password_file ${files.passwd}`, `acl_file ${files.acl}`].join('\n');
+    },
+  });
+  driver = await startDriver();
+  bridge = await connectClient(broker.mqttUrl, { username: 'rvc-mqtt', password: 'bridge-secret' });
+  await bridge.subscribe('rvc/+/set/#');
+  await bridge.publish('rvc/tt1/status', 'online', { retain: true });
+  await bridge.publish('rvc/tt1/state', state({ position: 10 }), { retain: true });
+});
+
+after(async () => {
+  await bridge?.end();
+  await driver?.stop();
+  await broker?.stop();
+});
+
+test('anonymous users watch; a signed-in driver turns the bridge', async () => {
+  const browser = await driver.open();
+  await browser.go(`${broker.pageUrl}?id=tt1`);
+  await eventually(async () => /^Bridge at 10\. RVC online\.$/.test(await statusText(browser)), { what: 'state shown' });
+
+  const from = bridge.received.length;
+  await browser.click(await browser.byRole('button', '30'));
+  await eventually(async () => /Not allowed: sign in to drive the turntable\.$/.test(await statusText(browser)), {
+    what: 'refusal shown',
+  });
+  assert.equal(bridge.received.slice(from).length, 0, 'nothing reached the bridge');
+
+  await browser.click((await browser.all('.sign-in summary'))[0]);
+  await browser.run(() => {
+    document.getElementById('user').value = 'driver';
+    document.getElementById('password').value = 'driver-secret';
+  });
+  await browser.click(await browser.byRole('button', 'Sign in'));
+  await eventually(async () => /^Bridge at 10\. RVC online\.$/.test(await statusText(browser)), {
+    what: 'state shown again after signing in',
+  });
+  await browser.click(await browser.byRole('button', '30'));
+  assert.equal((await bridge.next('rvc/tt1/set/position', from)).payload, '30');
+  await browser.close();
+});

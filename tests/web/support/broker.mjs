@@ -1,0 +1,46 @@
+// A private mosquitto for one test file: plain MQTT and websockets on free
+// ports of 127.0.0.1, the websockets listener serving the panel's folder.
+import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { freePort, start } from './processes.mjs';
+
+export async function startBroker({ webDir, mosquitto = process.env.RVC_MOSQUITTO || 'mosquitto', extra = '' } = {}) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'rvc-web-broker-'));
+  const mqttPort = await freePort();
+  const wsPort = await freePort();
+  const config = path.join(folder, 'mosquitto.conf');
+  writeFileSync(
+    config,
+    [
+      'persistence false',
+      'log_dest stderr',
+      'log_type error',
+      'log_type warning',
+      'log_type notice',
+      'log_type information',
+      `listener ${mqttPort} 127.0.0.1`,
+      `listener ${wsPort} 127.0.0.1`,
+      'protocol websockets',
+      `http_dir ${webDir}`,
+      // Access lines, or a function of the broker's folder that writes the
+      // files they name there and returns them.
+      (typeof extra === 'function' ? extra(folder) : extra) || 'allow_anonymous true',
+      '',
+    ].join('\n'),
+  );
+  const broker = start(mosquitto, ['-c', config], { ready: /mosquitto version \S+ running/ });
+  await broker.started;
+  return {
+    folder,
+    mqttPort,
+    wsPort,
+    mqttUrl: `mqtt://127.0.0.1:${mqttPort}`,
+    pageUrl: `http://127.0.0.1:${wsPort}/`,
+    output: broker.output,
+    async stop() {
+      await broker.stop();
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}

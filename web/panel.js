@@ -1,0 +1,260 @@
+// The page: connects to the broker that served it, follows the retained
+// status and state of one turntable, and publishes the commands its
+// controls stand for. Everything it knows comes from the bridge's topics.
+(function () {
+  'use strict';
+
+  const T = window.RvcTurntable;
+  const C = window.RvcCaptions;
+  const $ = (id) => document.getElementById(id);
+  const params = new URLSearchParams(location.search);
+  const rootName = params.get('root') || 'rvc';
+  const ErrorShownMs = 6000;
+
+  const view = {
+    lang: C.choose(params.get('lang') ? [params.get('lang')] : readStored('rvc-lang') ? [readStored('rvc-lang')] : navigator.languages),
+    id: T.isId(params.get('id')) ? params.get('id') : null,
+    brokerConnected: false,
+    everConnected: false,
+    turntables: new Map(), // id -> {status, state}
+    status: null,
+    state: null,
+  };
+  let client = null;
+  let errorTimer = null;
+  let firstStateShown = false;
+  // The target list follows the bridge until the user picks from it.
+  let targetPicked = false;
+
+  function readStored(key) {
+    try {
+      return sessionStorage.getItem(key) || localStorage.getItem(key);
+    } catch {
+      return null;
+    }
+  }
+
+  const say = (key, values) => C.text(view.lang, key, values);
+
+  // --- what the page shows ------------------------------------------------
+
+  function applyLanguage() {
+    document.documentElement.lang = view.lang;
+    for (const node of document.querySelectorAll('[data-text]')) node.textContent = say(node.dataset.text);
+    $('disc').setAttribute('aria-label', say('disc'));
+    document.title = view.id ? `${say('title')} \u2013 ${view.id}` : say('title');
+    $('language').value = view.lang;
+    render();
+  }
+
+  const updateDisc = window.RvcDisc.create($('disc'), (n) => turnTo(n));
+
+  function render() {
+    const entry = view.id ? view.turntables.get(view.id) : null;
+    view.status = entry ? entry.status : null;
+    view.state = entry ? entry.state : null;
+    const state = view.state;
+    updateDisc({
+      position: state ? state.position : null,
+      target: state ? state.target : null,
+      moving: state ? state.moving : false,
+    });
+    $('current').textContent = state && state.position ? String(state.position) : '';
+    const shownTarget = state ? state.target || state.position : null;
+    if (!targetPicked && shownTarget) $('target').value = String(shownTarget);
+    const field = T.statusField(say, state);
+    $('field').textContent = field.text;
+    $('field').dataset.look = field.look;
+    $('release').hidden = !(state && state.emergency);
+    document.body.dataset.online = String(view.brokerConnected && view.status === 'online');
+    const sentence = T.statusSentence(say, view);
+    if ($('status-text').textContent !== sentence) $('status-text').textContent = sentence;
+    const drives = view.brokerConnected && !!view.id;
+    for (const id of ['start', 'half-turn', 'stop', 'target']) $(id).disabled = !drives;
+    if (state && !firstStateShown) {
+      firstStateShown = true;
+      performance.mark('rvc-first-state');
+    }
+  }
+
+  function clearError() {
+    clearTimeout(errorTimer);
+    $('error-text').textContent = '';
+  }
+
+  function showError(message) {
+    $('error-text').textContent = message;
+    clearTimeout(errorTimer);
+    errorTimer = setTimeout(clearError, ErrorShownMs);
+  }
+
+  function listTurntables() {
+    const ids = [...view.turntables.keys()].sort();
+    const select = $('turntable');
+    if (select.options.length !== ids.length || ids.some((id, i) => select.options[i].value !== id)) {
+      select.replaceChildren(...ids.map((id) => new Option(id, id)));
+    }
+    select.value = view.id || '';
+    $('turntable-choice').hidden = ids.length < 2;
+  }
+
+  // --- what the page sends -------------------------------------------------
+
+  function direction() {
+    return document.querySelector('input[name=direction]:checked').value;
+  }
+
+  function send(leaf, payload) {
+    if (!client || !client.connected || !view.id) {
+      showError(say('notSent'));
+      return;
+    }
+    // QoS 1 so that a broker that refuses the publication (an ACL allowing
+    // read only) says so and the page can tell the user.
+    client.publish(T.topic(rootName, view.id, 'set/' + leaf), payload, { qos: 1, retain: false }, (error) => {
+      if (!error) return;
+      if (error.code === 135 || /authori/i.test(error.message)) showError(say('notAllowed'));
+      else if (!/removed/i.test(error.message)) showError(say('refused', { e: error.message }));
+    });
+  }
+
+  function turnTo(n) {
+    $('target').value = String(n);
+    send('position', T.positionPayload(n, direction()));
+  }
+
+  $('target').addEventListener('change', () => {
+    targetPicked = true;
+  });
+  $('start').addEventListener('click', () => turnTo(Number($('target').value)));
+  $('half-turn').addEventListener('click', () => send('half-turn', T.halfTurnPayload(direction())));
+  $('stop').addEventListener('click', () => send('stop', ''));
+  $('emergency').addEventListener('click', () => send('emergency', ''));
+  $('release').addEventListener('click', () => send('release', ''));
+
+  // --- choices on the page -------------------------------------------------
+
+  for (const lang of C.Languages) $('language').append(new Option(C.Texts[lang].languageName, lang));
+  $('language').addEventListener('change', () => {
+    view.lang = $('language').value;
+    try {
+      localStorage.setItem('rvc-lang', view.lang);
+    } catch {
+      // private mode: the choice lasts for this page only
+    }
+    applyLanguage();
+  });
+
+  for (let n = 1; n <= T.PositionCount; ++n) $('target').append(new Option(String(n).padStart(2, '0'), String(n)));
+
+  $('turntable').addEventListener('change', () => {
+    view.id = $('turntable').value;
+    const url = new URL(location.href);
+    url.searchParams.set('id', view.id);
+    history.replaceState(null, '', url);
+    applyLanguage();
+  });
+
+  // --- the broker ----------------------------------------------------------
+
+  function onMessage(name, payload) {
+    const place = T.splitTopic(rootName, name);
+    if (!place) return;
+    const text = new TextDecoder().decode(payload);
+    if (place.leaf === 'error') {
+      if (place.id === view.id) showError(say('refused', { e: T.parseError(text) }));
+      return;
+    }
+    if (place.leaf !== 'status' && place.leaf !== 'state') return;
+    // An empty retained message clears the topic: a turntable that was
+    // taken off the broker.
+    const entry = view.turntables.get(place.id) || { status: null, state: null };
+    if (place.leaf === 'status') entry.status = T.parseStatus(text);
+    else entry.state = T.parseState(text);
+    if (entry.status || entry.state) view.turntables.set(place.id, entry);
+    else view.turntables.delete(place.id);
+    if (!view.id && entry.status) {
+      view.id = place.id;
+      applyLanguage();
+    }
+    listTurntables();
+    if (place.id === view.id) render();
+  }
+
+  // The socket the page opened before the scripts loaded, for the first
+  // connection only; every later one opens its own.
+  function takeWebSocket(url, protocols) {
+    const early = window.rvcEarlySocket;
+    window.rvcEarlySocket = null;
+    if (early && early.readyState <= WebSocket.OPEN && early.url === new URL(url).href) return early;
+    if (early) early.close();
+    return new WebSocket(url, protocols);
+  }
+
+  function connect() {
+    // A refusal or a failed sign-in belongs to the connection it came on.
+    clearError();
+    if (client) client.end(true);
+    const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
+    const options = {
+      protocolVersion: 5,
+      clean: true,
+      reconnectPeriod: 2000,
+      connectTimeout: 5000,
+      queueQoSZero: false,
+      createWebsocket: takeWebSocket,
+    };
+    const user = readStored('rvc-user');
+    if (user) {
+      options.username = user;
+      options.password = readStored('rvc-password') || '';
+    }
+    client = window.mqtt.connect(`${scheme}://${location.host}/mqtt`, options);
+    client.on('connect', () => {
+      view.brokerConnected = true;
+      view.everConnected = true;
+      client.subscribe(['status', 'state', 'error'].map((leaf) => `${rootName}/+/${leaf}`), { qos: 0 });
+      render();
+    });
+    client.on('message', onMessage);
+    client.on('close', () => {
+      // A command still waiting for its acknowledgement is dropped rather
+      // than sent again after a reconnect, when the bridge may stand
+      // somewhere else and nobody expects it to move.
+      for (const id of Object.keys(client.outgoing || {})) client.removeOutgoingMessage(Number(id));
+      view.brokerConnected = false;
+      render();
+    });
+    client.on('error', (error) => {
+      if (error && (error.code === 134 || error.code === 135 || error.code === 4 || error.code === 5)) {
+        showError(say('badLogin'));
+      }
+    });
+  }
+
+  $('sign-in').addEventListener('submit', (event) => {
+    event.preventDefault();
+    try {
+      sessionStorage.setItem('rvc-user', $('user').value);
+      sessionStorage.setItem('rvc-password', $('password').value);
+    } catch {
+      // no storage: the sign-in lasts until the page is closed
+    }
+    connect();
+  });
+  $('sign-out').addEventListener('click', () => {
+    try {
+      sessionStorage.removeItem('rvc-user');
+      sessionStorage.removeItem('rvc-password');
+    } catch {
+      // nothing stored
+    }
+    $('password').value = '';
+    connect();
+  });
+  $('user').value = readStored('rvc-user') || '';
+
+  applyLanguage();
+  listTurntables();
+  connect();
+})();
