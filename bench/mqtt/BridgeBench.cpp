@@ -127,8 +127,8 @@ void BridgeBench::start()
         if (!client->start(&error))
             return fail(error);
     }
-    std::printf("bench-mqtt: mosquitto on %s:%d, the RVC simulated on %s, QoS 1\n", qPrintable(Host), broker_.port(),
-                qPrintable(line_.slavePath()));
+    std::printf("bench-mqtt: mosquitto on %s:%d, the RVC simulated on %s, commands and state at QoS 0\n",
+                qPrintable(Host), broker_.port(), qPrintable(line_.slavePath()));
     std::fflush(stdout);
     stall_.start(ConnectPatienceMs);
 }
