@@ -2,7 +2,6 @@
 
 #include "Console.h"
 #include "Conversation.h"
-#include <client/ExitStatus.h>
 #include "SensorTestCommand.h"
 #include "SettingsFetchCommand.h"
 #include "SettingsLoadCommand.h"
@@ -10,6 +9,7 @@
 #include "StopCommand.h"
 #include "TurnCommand.h"
 
+#include <client/ExitStatus.h>
 #include <platform/PortList.h>
 
 #include <QEventLoop>

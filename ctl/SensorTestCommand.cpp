@@ -2,9 +2,9 @@
 
 #include "Console.h"
 #include "Conversation.h"
-#include <client/ExitStatus.h>
 #include "MotorText.h"
 
+#include <client/ExitStatus.h>
 #include <link/Protocol.h>
 #include <operation/OperationPayloads.h>
 #include <sensortest/SensorBoard.h>

@@ -2,10 +2,10 @@
 
 #include "Console.h"
 #include "Conversation.h"
-#include <client/ExitStatus.h>
 #include "SettingsFile.h"
 #include "SettingsText.h"
 
+#include <client/ExitStatus.h>
 #include <link/Protocol.h>
 
 #include <QFile>

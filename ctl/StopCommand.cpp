@@ -1,8 +1,8 @@
 #include "StopCommand.h"
 
 #include "Conversation.h"
-#include <client/ExitStatus.h>
 
+#include <client/ExitStatus.h>
 #include <link/Protocol.h>
 
 #include <array>

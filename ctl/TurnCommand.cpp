@@ -3,8 +3,8 @@
 #include "Console.h"
 #include "Conversation.h"
 #include "MotorText.h"
-#include <client/ExitStatus.h>
 
+#include <client/ExitStatus.h>
 #include <client/TurnRules.h>
 #include <link/Protocol.h>
 #include <operation/OperationPayloads.h>

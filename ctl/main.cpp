@@ -1,6 +1,7 @@
 #include "Console.h"
 #include "CtlCommandLine.h"
 #include "CtlProgram.h"
+
 #include <client/ExitStatus.h>
 
 #include <QCoreApplication>

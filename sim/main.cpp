@@ -1,8 +1,9 @@
 #include "PtyDevice.h"
-#include <platform/QuitOnSignal.h>
 #include "Simulator.h"
 #include "SimulatorCommandLine.h"
 #include "VirtualPortRegistration.h"
+
+#include <platform/QuitOnSignal.h>
 
 #include <QCoreApplication>
 #include <QFile>
