@@ -67,11 +67,14 @@ void Simulator::handleDatagram()
         if (auto *file = qobject_cast<QFileDevice *>(log_))
             file->flush();
     }
-    if (options_.cutAfter > 0 && ++received_ == options_.cutAfter) {
+    ++received_;
+    if (options_.cutAfter > 0 && received_ == options_.cutAfter) {
         cutLine();
         return;
     }
-    if (options_.silent)
+    if (options_.silentAfter > 0 && received_ > options_.silentAfter && !silent_)
+        fallSilent();
+    if (options_.silent || silent_)
         return;
     const qint64 due = clock_.elapsed() + options_.replyMs;
     const TurntableModel::Outputs outputs = model_.receive(receiver_.code(), payload);
@@ -100,9 +103,16 @@ void Simulator::cutLine()
     QTimer::singleShot(CutToEndMs, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
+void Simulator::fallSilent()
+{
+    silent_ = true;
+    sendTimer_.stop();
+    stepTimer_.stop();
+}
+
 void Simulator::stepBridge()
 {
-    if (cut_)
+    if (cut_ || silent_)
         return;
     schedule(model_.step(), clock_.elapsed());
     followModel();
@@ -135,6 +145,8 @@ void Simulator::armSendTimer()
 
 void Simulator::sendDue()
 {
+    if (silent_)
+        return;
     const QList<QByteArray> due = outbox_.takeDue(clock_.elapsed());
     for (const QByteArray &datagram : due)
         port_.send(noise() + datagram);

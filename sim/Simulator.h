@@ -33,6 +33,7 @@ private:
     void followModel();
     QByteArray noise() const;
     void cutLine();
+    void fallSilent();
 
     SimulatorOptions options_;
     PtyDevice &port_;
@@ -45,4 +46,6 @@ private:
     QTimer stepTimer_;
     int received_ = 0;
     bool cut_ = false;
+    // Switched off: the line stays, nothing more comes over it.
+    bool silent_ = false;
 };

@@ -55,6 +55,12 @@ struct Parser
                        "bytes of a position report and end half a second later, as an adapter pulled in the "
                        "middle of a datagram (default: 0, never)."),
         QStringLiteral("n"), QStringLiteral("0")};
+    QCommandLineOption silentAfter {
+        QStringLiteral("silent-after"),
+        QStringLiteral("Answer the first n datagrams received (0..1000), then answer and report nothing more "
+                       "while the line stays open, as an RVC switched off behind an adapter still plugged in "
+                       "(default: 0, never)."),
+        QStringLiteral("n"), QStringLiteral("0")};
     QCommandLineOption lateAnswers {
         QStringLiteral("late-answers"),
         QStringLiteral("Write an answer 1 and a report 10 [0, position] right behind every answer 2, in the "
@@ -93,8 +99,8 @@ struct Parser
                            "bridge at the next position it reaches and reports 10 [0, position]; while the bridge\n"
                            "stands it is only answered. 51 and 52 with a whole block (8 or 5 bytes) store it;\n"
                            "with any other length they answer the stored block."));
-        parser.addOptions({help, name, replyMs, stepMs, position, missing, silent, noise, split, cutAfter, lateAnswers,
-                           log, blockA, blockB, version});
+        parser.addOptions({help, name, replyMs, stepMs, position, missing, silent, noise, split, cutAfter, silentAfter,
+                           lateAnswers, log, blockA, blockB, version});
     }
 };
 
@@ -172,6 +178,7 @@ SimulatorCommandLine::Result SimulatorCommandLine::parse(const QStringList &argu
         {p.position, o.position, 1, Protocol::PositionCount},
         {p.noise, o.noise, 0, MaxNoise},
         {p.cutAfter, o.cutAfter, 0, MaxCutAfter},
+        {p.silentAfter, o.silentAfter, 0, MaxCutAfter},
     };
     for (const Ranged &r : ranged) {
         const QString text = p.parser.value(r.option);

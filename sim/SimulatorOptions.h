@@ -18,6 +18,9 @@ struct SimulatorOptions
     bool split = false;
     // After this many datagrams received, cut the line mid-datagram and end; 0 never.
     int cutAfter = 0;
+    // Answer this many datagrams, then answer and report nothing more while
+    // the line stays; 0 never.
+    int silentAfter = 0;
     bool lateAnswers = false;
     QString logFile;
     std::array<int, 3> version {1, 0, 0};

@@ -50,7 +50,9 @@ private slots:
     void floodKeepsOnlyTheNewestTarget();
     void brokerRestartGetsEverythingBack();
     void simulatorGoneAndBack();
+    void adapterPluggedInAfterTheStart();
     void silentRvcIsNoAnswer();
+    void rvcSwitchedOffIsNoAnswer();
     void turntablesAreIndependent();
     void killedBridgeLeavesOffline();
     void terminatedBridgeSaysGoodbye();
@@ -311,6 +313,23 @@ void TestMqttBridge::simulatorGoneAndBack()
     QVERIFY(!anyTurnTo(sent, 5));
 }
 
+void TestMqttBridge::adapterPluggedInAfterTheStart()
+{
+    BridgeRig rig;
+    RIG_STEP(rig.startBroker());
+    RIG_STEP(rig.startProbe());
+    RIG_STEP(rig.startBridge());
+    MqttProbe &probe = rig.probe();
+    QTRY_COMPARE_WITH_TIMEOUT(probe.last(rig.topic(QStringLiteral("status"))), QByteArray("no-device"), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.bridgeOutput().contains(QLatin1String("no port named 'RVC-simulator'")), Patience);
+
+    RIG_STEP(rig.startSimulator({QStringLiteral("--position"), QStringLiteral("4")}));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.last(rig.topic(QStringLiteral("status"))), QByteArray("online"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.last(QStringLiteral("track/turnout/tt1-4")), QByteArray("THROWN"), Patience);
+    // Tried every two seconds, the reason is in the log once.
+    QCOMPARE(rig.bridgeOutput().count(QLatin1String("no port named")), 1);
+}
+
 void TestMqttBridge::silentRvcIsNoAnswer()
 {
     BridgeRig rig;
@@ -321,6 +340,21 @@ void TestMqttBridge::silentRvcIsNoAnswer()
     QTRY_COMPARE_WITH_TIMEOUT(rig.probe().last(rig.topic(QStringLiteral("status"))), QByteArray("no-answer"), Patience);
     // Greeted again every two seconds.
     QTRY_VERIFY_WITH_TIMEOUT(rig.simulator().loggedDatagrams().count(line(Protocol::CmdVerbinden)) >= 2, Patience);
+}
+
+void TestMqttBridge::rvcSwitchedOffIsNoAnswer()
+{
+    BridgeRig rig;
+    RIG_STEP(rig.startBroker());
+    RIG_STEP(rig.startProbe());
+    // Greeting, status and version, then nothing more.
+    RIG_STEP(rig.startSimulator({QStringLiteral("--silent-after"), QStringLiteral("3")}));
+    RIG_STEP(rig.startBridge({QStringLiteral("--timeout"), QStringLiteral("0.5")}));
+    MqttProbe &probe = rig.probe();
+    QTRY_COMPARE_WITH_TIMEOUT(probe.last(rig.topic(QStringLiteral("status"))), QByteArray("online"), Patience);
+    // No command is needed: a quiet RVC is asked how it stands.
+    QTRY_COMPARE_WITH_TIMEOUT(probe.last(rig.topic(QStringLiteral("status"))), QByteArray("no-answer"), Patience);
+    QCOMPARE(probe.last(QStringLiteral("track/sensor/tt1-online")), QByteArray("INACTIVE"));
 }
 
 void TestMqttBridge::turntablesAreIndependent()

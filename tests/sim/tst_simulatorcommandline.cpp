@@ -37,6 +37,7 @@ void TestSimulatorCommandLine::defaults()
     QCOMPARE(o.noise, 0);
     QVERIFY(!o.split);
     QCOMPARE(o.cutAfter, 0);
+    QCOMPARE(o.silentAfter, 0);
     QVERIFY(!o.lateAnswers);
     QVERIFY(o.logFile.isEmpty());
     QCOMPARE(o.version, (std::array<int, 3> {1, 0, 0}));
@@ -47,11 +48,12 @@ void TestSimulatorCommandLine::defaults()
 void TestSimulatorCommandLine::everyOption()
 {
     const QStringList blocks {"--block-a", "0,100,6,40,4,0,20,1", "--block-b", "1,2,3,4,127"};
-    const auto result = parse(
-        QStringList {"--name",      "bench",     "--reply-ms",     "0",        "--step-ms",  "5",         "--position",
-                     "48",          "--missing", "3, 5,3",         "--silent", "--noise",    "7",         "--split",
-                     "--cut-after", "4",         "--late-answers", "--log",    "/tmp/x.log", "--version", "2,7,13"}
-        + blocks);
+    const auto result = parse(QStringList {"--name",   "bench",          "--reply-ms", "0",          "--step-ms",
+                                           "5",        "--position",     "48",         "--missing",  "3, 5,3",
+                                           "--silent", "--noise",        "7",          "--split",    "--cut-after",
+                                           "4",        "--late-answers", "--log",      "/tmp/x.log", "--version",
+                                           "2,7,13",   "--silent-after", "6"}
+                              + blocks);
     QCOMPARE(result.outcome, Outcome::Run);
     const SimulatorOptions &o = result.options;
     QCOMPARE(o.name, QStringLiteral("bench"));
@@ -63,6 +65,7 @@ void TestSimulatorCommandLine::everyOption()
     QCOMPARE(o.noise, 7);
     QVERIFY(o.split);
     QCOMPARE(o.cutAfter, 4);
+    QCOMPARE(o.silentAfter, 6);
     QVERIFY(o.lateAnswers);
     QCOMPARE(o.logFile, QStringLiteral("/tmp/x.log"));
     QCOMPARE(o.version, (std::array<int, 3> {2, 7, 13}));
@@ -81,6 +84,7 @@ void TestSimulatorCommandLine::refused_data()
     QTest::newRow("reply negative") << QStringList {"--reply-ms", "-1"} << "--reply-ms";
     QTest::newRow("noise too much") << QStringList {"--noise", "1001"} << "--noise";
     QTest::newRow("cut after -1") << QStringList {"--cut-after", "-1"} << "--cut-after";
+    QTest::newRow("silent after 1001") << QStringList {"--silent-after", "1001"} << "--silent-after";
     QTest::newRow("missing 0") << QStringList {"--missing", "3,0"} << "--missing";
     QTest::newRow("missing empty item") << QStringList {"--missing", "3,,4"} << "--missing";
     QTest::newRow("version two numbers") << QStringList {"--version", "1,2"} << "--version";
