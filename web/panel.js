@@ -25,6 +25,9 @@
   let firstStateShown = false;
   // The target list follows the bridge until the user picks from it.
   let targetPicked = false;
+  // Held in memory only, never in the browser's storage: a reload asks
+  // for it again and watches anonymously until then.
+  let signIn = null;
 
   function readStored(key) {
     try {
@@ -204,10 +207,9 @@
       queueQoSZero: false,
       createWebsocket: takeWebSocket,
     };
-    const user = readStored('rvc-user');
-    if (user) {
-      options.username = user;
-      options.password = readStored('rvc-password') || '';
+    if (signIn) {
+      options.username = signIn.user;
+      options.password = signIn.password;
     }
     client = window.mqtt.connect(`${scheme}://${location.host}/mqtt`, options);
     client.on('connect', () => {
@@ -234,18 +236,18 @@
 
   $('sign-in').addEventListener('submit', (event) => {
     event.preventDefault();
+    signIn = { user: $('user').value, password: $('password').value };
     try {
-      sessionStorage.setItem('rvc-user', $('user').value);
-      sessionStorage.setItem('rvc-password', $('password').value);
+      sessionStorage.setItem('rvc-user', signIn.user);
     } catch {
-      // no storage: the sign-in lasts until the page is closed
+      // no storage: the name is typed again after a reload
     }
     connect();
   });
   $('sign-out').addEventListener('click', () => {
+    signIn = null;
     try {
       sessionStorage.removeItem('rvc-user');
-      sessionStorage.removeItem('rvc-password');
     } catch {
       // nothing stored
     }

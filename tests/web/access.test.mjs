@@ -86,5 +86,12 @@ test('anonymous users watch; a signed-in driver turns the bridge', async () => {
   });
   await browser.click(await browser.byRole('button', '30'));
   assert.equal((await bridge.next('rvc/tt1/set/position', from)).payload, '30');
+
+  // The password lives in the page's memory, not in storage any script of
+  // the origin could read after the tab is gone.
+  const stored = await browser.run(() =>
+    [sessionStorage, localStorage].flatMap((store) => Object.keys(store).map((key) => store.getItem(key))),
+  );
+  assert.ok(!stored.some((value) => value.includes('driver-secret')), `stored: ${JSON.stringify(stored)}`);
   await browser.close();
 });
