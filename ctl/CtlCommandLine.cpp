@@ -1,5 +1,7 @@
 #include "CtlCommandLine.h"
 
+#include <client/WaitSeconds.h>
+
 #include <QCommandLineParser>
 #include <QList>
 
@@ -8,9 +10,6 @@
 namespace {
 
 using Command = CtlOptions::Command;
-
-constexpr double MinTimeout = 0.1;
-constexpr double MaxTimeout = 3600.0;
 
 struct CommandEntry
 {
@@ -218,15 +217,6 @@ const CommandEntry *findCommand(const QStringList &positional)
     return nullptr;
 }
 
-std::optional<double> seconds(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || value < MinTimeout || value > MaxTimeout)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int> position(const QString &text)
 {
     bool ok = false;
@@ -306,12 +296,9 @@ CtlCommandLine::Result CtlCommandLine::parse(const QStringList &arguments)
     } timeouts[] = {{o.timeout, options.timeoutSeconds}, {o.turnTimeout, options.turnTimeoutSeconds}};
     for (const auto &t : timeouts) {
         const QString text = parser.value(t.option);
-        const auto value = seconds(text);
+        const auto value = WaitSeconds::parse(text);
         if (!value)
-            return fail(QStringLiteral("invalid value '%1' for --%2: expected seconds from %3 to %4")
-                            .arg(text, t.option.names().constFirst())
-                            .arg(MinTimeout)
-                            .arg(MaxTimeout));
+            return fail(WaitSeconds::refusal(text, t.option.names().constFirst()));
         t.target = *value;
     }
 

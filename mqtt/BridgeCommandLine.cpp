@@ -1,5 +1,7 @@
 #include "BridgeCommandLine.h"
 
+#include <client/WaitSeconds.h>
+
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,19 +14,10 @@ namespace BridgeCommandLine {
 
 namespace {
 
-constexpr double MinTimeout = 0.1;
-constexpr double MaxTimeout = 3600.0;
 constexpr int PlainPort = 1883;
 constexpr int TlsPort = 8883;
 // Nobody writes a config file this long; a larger one is not one.
 constexpr qint64 MaxConfigBytes = 1 << 20;
-
-const QStringList &keys()
-{
-    static const QStringList names {"broker",        "turntable", "channel",   "root",    "username",
-                                    "password-file", "cafile",    "client-id", "timeout", "config"};
-    return names;
-}
 
 struct Parser
 {
@@ -69,8 +62,20 @@ struct Parser
             "Puts RVC turntables on the layout network: serves each one's state and commands on an MQTT\n"
             "broker, under ROOT/ID/... and as track/turnout and track/sensor topics for layout software."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions(
-            {help, broker, turntable, channel, root, username, passwordFile, caFile, clientId, timeout, config});
+        parser.addOptions(QList<QCommandLineOption> {help} + settings() + QList<QCommandLineOption> {config});
+    }
+
+    // What a config file may set: every option but help and config itself.
+    QList<QCommandLineOption> settings() const
+    {
+        return {broker, turntable, channel, root, username, passwordFile, caFile, clientId, timeout};
+    }
+    QStringList settingNames() const
+    {
+        QStringList names;
+        for (const QCommandLineOption &option : settings())
+            names.append(option.names().constFirst());
+        return names;
     }
 };
 
@@ -80,7 +85,7 @@ Result failure(const QString &message)
 }
 
 // The config file's lines as command-line arguments.
-std::optional<QStringList> configArguments(const QString &path, QString *error)
+std::optional<QStringList> configArguments(const QString &path, const QStringList &keys, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -101,7 +106,7 @@ std::optional<QStringList> configArguments(const QString &path, QString *error)
         static const QRegularExpression keyValue(QStringLiteral("^([a-z-]+)\\s*(?:=\\s*|\\s+)(.*)$"));
         const QRegularExpressionMatch match = keyValue.match(line);
         const QString key = match.hasMatch() ? match.captured(1) : line;
-        if (!match.hasMatch() || !keys().contains(key) || key == QLatin1String("config")) {
+        if (!match.hasMatch() || !keys.contains(key)) {
             *error = QStringLiteral("%1:%2: unknown setting '%3'").arg(path).arg(number).arg(key);
             return std::nullopt;
         }
@@ -162,7 +167,7 @@ Result parse(const QStringList &arguments)
             return failure(QStringLiteral("--config given more than once"));
         if (files.size() == 1) {
             QString error;
-            const std::optional<QStringList> fromFile = configArguments(files.first(), &error);
+            const std::optional<QStringList> fromFile = configArguments(files.first(), p.settingNames(), &error);
             if (!fromFile)
                 return failure(error);
             all = QStringList {arguments.value(0)} + *fromFile + arguments.mid(1);
@@ -231,14 +236,11 @@ Result parse(const QStringList &arguments)
     options.clientId = p.parser.isSet(p.clientId) ? p.parser.value(p.clientId)
                                                   : QStringLiteral("rvc-mqtt-") + QSysInfo::machineHostName();
     if (p.parser.isSet(p.timeout)) {
-        bool ok = false;
-        const double value = p.parser.value(p.timeout).toDouble(&ok);
-        if (!ok || value < MinTimeout || value > MaxTimeout)
-            return failure(QStringLiteral("invalid value '%1' for --timeout: expected seconds from %2 to %3")
-                               .arg(p.parser.value(p.timeout))
-                               .arg(MinTimeout)
-                               .arg(MaxTimeout));
-        options.timeoutSeconds = value;
+        const QString text = p.parser.value(p.timeout);
+        const std::optional<double> value = WaitSeconds::parse(text);
+        if (!value)
+            return failure(WaitSeconds::refusal(text, QStringLiteral("timeout")));
+        options.timeoutSeconds = *value;
     }
     return {Outcome::Run, options, {}};
 }

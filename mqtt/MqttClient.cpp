@@ -19,8 +19,11 @@ constexpr int FirstRetryMs = 250;
 constexpr int LongestRetryMs = 2000;
 // How long the last message may take to reach the broker on the way out.
 constexpr int StopPatienceMs = 2000;
+// Commands, the will and the last word are acknowledged.
 constexpr int QoS = 1;
-constexpr int StateQoS = 0;
+// Everything else is retained and said again after a reconnect, so it goes
+// out at once without waiting for an acknowledgement.
+constexpr int PublishQoS = 0;
 
 void initialiseLibrary()
 {
@@ -261,7 +264,7 @@ void MqttClient::publish(const QString &topic, const QByteArray &payload, bool r
         return;
     const QByteArray name = utf8(topic);
     mosquitto_publish(handle_, nullptr, name.constData(), static_cast<int>(payload.size()), payload.constData(),
-                      StateQoS, retain);
+                      PublishQoS, retain);
     updateWriteInterest();
 }
 

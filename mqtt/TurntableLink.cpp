@@ -59,7 +59,7 @@ void TurntableLink::greeted()
     // that it is there.
     session_->send({{Protocol::CmdStatusVragen}, {Protocol::CmdVersieVragen}}, Protocol::CmdVersieVragen, [this] {
         setAvailability(Availability::Online);
-        answered();
+        feed();
     });
 }
 
@@ -118,7 +118,7 @@ std::optional<QString> TurntableLink::submit(const BridgeCommand &command)
         EmergencyStop::stop(shared.NoodstopStatus);
         // Nothing that waits makes sense once the bridge must stand.
         dropWaitingTurns();
-        session_->sendAtOnce(Protocol::CmdStop, {Protocol::StopEmergency}, [this] { answered(); });
+        session_->sendAtOnce(Protocol::CmdStop, {Protocol::StopEmergency}, [this] { feed(); });
         refresh();
         return std::nullopt;
     case Kind::Release:
@@ -195,7 +195,7 @@ void TurntableLink::feed()
             break;
         case Kind::Stop: {
             static constexpr std::array<int, 1> normal {Protocol::StopNormal};
-            session_->send({{Protocol::CmdStop, normal}}, Protocol::CmdStop, [this] { answered(); });
+            session_->send({{Protocol::CmdStop, normal}}, Protocol::CmdStop, [this] { feed(); });
             break;
         }
         case Kind::Release:
@@ -203,17 +203,17 @@ void TurntableLink::feed()
                 // The RVC lifted the stop; its status says where the bridge is.
                 session_->state().MotorStatus = Protocol::MotorStopped;
                 refresh();
-                session_->send({{Protocol::CmdStatusVragen}}, Protocol::CmdStatusVragen, [this] { answered(); });
+                session_->send({{Protocol::CmdStatusVragen}}, Protocol::CmdStatusVragen, [this] { feed(); });
             });
             break;
         case Kind::Relay: {
             const auto payload = OperationPayloads::relay(QString::number(command.relay));
-            session_->send({{Protocol::CmdRelais, payload}}, Protocol::CmdRelais, [this] { answered(); });
+            session_->send({{Protocol::CmdRelais, payload}}, Protocol::CmdRelais, [this] { feed(); });
             break;
         }
         case Kind::Polarity: {
             const std::array<int, 1> payload {OperationPayloads::polarityTo(command.reversed)};
-            session_->send({{Protocol::CmdBrugPoling, payload}}, Protocol::CmdBrugPoling, [this] { answered(); });
+            session_->send({{Protocol::CmdBrugPoling, payload}}, Protocol::CmdBrugPoling, [this] { feed(); });
             break;
         }
         case Kind::Emergency:
@@ -235,13 +235,8 @@ void TurntableLink::sendTurn(int target, std::optional<int> direction)
     shared.DraaiPositieDoel = target;
     target_ = target;
     const auto payload = OperationPayloads::turnTo(shared.DraaiRichting, shared.DraaiPositieDoel);
-    session_->send({{Protocol::CmdDraaiNaar, payload}}, Protocol::CmdDraaiNaar, [this] { answered(); });
+    session_->send({{Protocol::CmdDraaiNaar, payload}}, Protocol::CmdDraaiNaar, [this] { feed(); });
     refresh();
-}
-
-void TurntableLink::answered()
-{
-    feed();
 }
 
 void TurntableLink::onQuiet()
@@ -249,7 +244,7 @@ void TurntableLink::onQuiet()
     if (!session_ || !session_->isTalking())
         return;
     if (!session_->isAwaiting() && outbox_.isEmpty())
-        session_->send({{Protocol::CmdStatusVragen}}, Protocol::CmdStatusVragen, [this] { answered(); });
+        session_->send({{Protocol::CmdStatusVragen}}, Protocol::CmdStatusVragen, [this] { feed(); });
     quiet_.start();
 }
 

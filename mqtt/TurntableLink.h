@@ -70,10 +70,11 @@ private:
     void onProblem(const QString &message);
     void onQuiet();
     void queue(const BridgeCommand &command);
+    // Sends the next waiting command once the last one is answered; each
+    // answer calls it again.
     void feed();
     void dropWaitingTurns();
     void sendTurn(int target, std::optional<int> direction);
-    void answered();
     void refresh();
     void setAvailability(Availability availability);
     bool holdsEmergency() const;

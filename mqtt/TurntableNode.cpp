@@ -105,11 +105,11 @@ void TurntableNode::onConnected()
 
 void TurntableNode::publishAll()
 {
+    // With nothing counted as published, the state brings the sensors, the
+    // emergency turnout and all position turnouts along.
     publishStatus();
     publishState();
-    publishTurnoutTruth(QStringLiteral("stop"), true);
-    publishTurnoutTruth(QStringLiteral("emergency"), true);
-    publishAllTurnouts();
+    publishTurnoutTruth(QStringLiteral("stop"), false);
 }
 
 void TurntableNode::publishAllTurnouts()
