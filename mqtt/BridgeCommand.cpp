@@ -65,8 +65,7 @@ Reading turnFromJson(const QByteArray &payload)
     const double number = value.toDouble(-1.0);
     if (!value.isDouble() || number != static_cast<int>(number) || number < 1 || number > Protocol::PositionCount)
         return refused(PositionRange);
-    BridgeCommand command = BridgeCommand::of(Kind::Turn);
-    command.position = static_cast<int>(number);
+    BridgeCommand command = BridgeCommand::turnTo(static_cast<int>(number));
     if (object.contains(QLatin1String("direction"))) {
         command.direction = direction(object.value(QLatin1String("direction")).toString());
         if (!command.direction)
@@ -86,9 +85,7 @@ Reading native(const QString &action, const QByteArray &payload)
         const std::optional<int> target = position(text);
         if (!target)
             return refused(PositionRange);
-        BridgeCommand command = BridgeCommand::of(Kind::Turn);
-        command.position = *target;
-        return accepted(command);
+        return accepted(BridgeCommand::turnTo(*target));
     }
     if (action == QLatin1String("half-turn")) {
         BridgeCommand command = BridgeCommand::of(Kind::HalfTurn);
@@ -145,9 +142,7 @@ Reading turnout(const QString &name, const QByteArray &payload)
         return refused(QStringLiteral("no turnout '%1'").arg(name));
     if (closed)
         return {};
-    BridgeCommand command = BridgeCommand::of(Kind::Turn);
-    command.position = *target;
-    return accepted(command);
+    return accepted(BridgeCommand::turnTo(*target));
 }
 
 } // namespace BridgeCommands

@@ -29,6 +29,13 @@ struct BridgeCommand
         command.kind = kind;
         return command;
     }
+    static BridgeCommand turnTo(int position, std::optional<int> direction = std::nullopt)
+    {
+        BridgeCommand command = of(Kind::Turn);
+        command.position = position;
+        command.direction = direction;
+        return command;
+    }
 
     friend bool operator==(const BridgeCommand &, const BridgeCommand &) = default;
 };

@@ -132,10 +132,7 @@ std::optional<QString> TurntableLink::submit(const BridgeCommand &command)
         // Counted from where the bridge stands now, as the operation
         // window's button does.
         const TurnRules::Turn half = TurnRules::halfTurn(shared.DraaiPositieHuidig, *command.direction);
-        BridgeCommand turn = BridgeCommand::of(Kind::Turn);
-        turn.position = half.position;
-        turn.direction = half.direction;
-        queue(turn);
+        queue(BridgeCommand::turnTo(half.position, half.direction));
     } else {
         queue(command);
     }

@@ -74,6 +74,14 @@ QString shownText(WindowMain &main, QWidget *window, const CaptionText &row)
     return QStringLiteral("<no control>");
 }
 
+// Puts text where the tool looks for its preferences at start.
+bool writePreferences(const QByteArray &text)
+{
+    QFile preferences(Preferences::filePath());
+    return QDir().mkpath(Preferences::folder()) && preferences.open(QIODevice::WriteOnly)
+        && preferences.write(text) == text.size();
+}
+
 // Shows the window as the application does and waits for its port list,
 // which fills in right after the first frame.
 bool showWithPorts(WindowMain &window, int rows)
@@ -267,11 +275,7 @@ void TestWindowMain::restartSelectsTheRememberedPort()
     QFETCH(QByteArray, file);
     QFETCH(QList<PortEntry>, listedAtStart);
     QFETCH(int, selected);
-    QVERIFY(QDir().mkpath(Preferences::folder()));
-    QFile preferences(Preferences::filePath());
-    QVERIFY(preferences.open(QIODevice::WriteOnly));
-    preferences.write(file);
-    preferences.close();
+    QVERIFY(writePreferences(file));
 
     RecordingDesktop desktop;
     auto owned = std::make_unique<FakeSerialPort>();
@@ -301,11 +305,7 @@ void TestWindowMain::malformedPreferencesStartInDutch_data()
 void TestWindowMain::malformedPreferencesStartInDutch()
 {
     QFETCH(QByteArray, file);
-    QVERIFY(QDir().mkpath(Preferences::folder()));
-    QFile preferences(Preferences::filePath());
-    QVERIFY(preferences.open(QIODevice::WriteOnly));
-    preferences.write(file);
-    preferences.close();
+    QVERIFY(writePreferences(file));
 
     RecordingDesktop desktop;
     WindowMain window(std::make_unique<FakeSerialPort>(), [] {

@@ -14,14 +14,6 @@ Q_DECLARE_METATYPE(BridgeCommand)
 namespace {
 using Kind = BridgeCommand::Kind;
 
-BridgeCommand turnTo(int position, std::optional<int> direction = std::nullopt)
-{
-    BridgeCommand command = BridgeCommand::of(Kind::Turn);
-    command.position = position;
-    command.direction = direction;
-    return command;
-}
-
 BridgeCommand halfTurn(int direction)
 {
     BridgeCommand command = BridgeCommand::of(Kind::HalfTurn);
@@ -67,19 +59,19 @@ void TestBridgeCommand::native_data()
     QTest::addColumn<std::optional<BridgeCommand>>("command");
 
     using Expected = std::optional<BridgeCommand>;
-    QTest::newRow("position 1") << "position" << QByteArray("1") << Expected(turnTo(1));
-    QTest::newRow("position 48, blanks around") << "position" << QByteArray(" 48\n") << Expected(turnTo(48));
+    QTest::newRow("position 1") << "position" << QByteArray("1") << Expected(BridgeCommand::turnTo(1));
+    QTest::newRow("position 48, blanks around") << "position" << QByteArray(" 48\n") << Expected(BridgeCommand::turnTo(48));
     QTest::newRow("position 0") << "position" << QByteArray("0") << Expected();
     QTest::newRow("position 49") << "position" << QByteArray("49") << Expected();
     QTest::newRow("leading zero") << "position" << QByteArray("07") << Expected();
     QTest::newRow("minus") << "position" << QByteArray("-3") << Expected();
     QTest::newRow("empty position") << "position" << QByteArray() << Expected();
     QTest::newRow("huge") << "position" << QByteArray("99999999999999999999") << Expected();
-    QTest::newRow("JSON, shorter way") << "position" << QByteArray(R"({"position":12})") << Expected(turnTo(12));
+    QTest::newRow("JSON, shorter way") << "position" << QByteArray(R"({"position":12})") << Expected(BridgeCommand::turnTo(12));
     QTest::newRow("JSON left") << "position" << QByteArray(R"({"position":12,"direction":"left"})")
-                               << Expected(turnTo(12, Left));
+                               << Expected(BridgeCommand::turnTo(12, Left));
     QTest::newRow("JSON right") << "position" << QByteArray(R"({"direction":"right","position":48})")
-                                << Expected(turnTo(48, Right));
+                                << Expected(BridgeCommand::turnTo(48, Right));
     QTest::newRow("JSON 49") << "position" << QByteArray(R"({"position":49})") << Expected();
     QTest::newRow("JSON fraction") << "position" << QByteArray(R"({"position":2.5})") << Expected();
     QTest::newRow("JSON text position") << "position" << QByteArray(R"({"position":"12"})") << Expected();
@@ -120,7 +112,7 @@ void TestBridgeCommand::turnout_data()
     QTest::addColumn<bool>("refused");
 
     using Expected = std::optional<BridgeCommand>;
-    QTest::newRow("12 thrown") << "12" << QByteArray("THROWN") << Expected(turnTo(12)) << false;
+    QTest::newRow("12 thrown") << "12" << QByteArray("THROWN") << Expected(BridgeCommand::turnTo(12)) << false;
     QTest::newRow("12 closed: nothing") << "12" << QByteArray("CLOSED") << Expected() << false;
     QTest::newRow("12 unknown: nothing") << "12" << QByteArray("UNKNOWN") << Expected() << false;
     QTest::newRow("12 lower case") << "12" << QByteArray("thrown") << Expected() << true;
