@@ -116,7 +116,6 @@
     }
     for (let n = 1; n <= 48; ++n) {
       const track = element('g', { class: 'track', role: 'button', tabindex: n === 1 ? 0 : -1, 'aria-label': String(n) }, svg);
-      track.dataset.position = String(n);
       element('path', { class: 'slice', d: slicePath(n) }, track);
       const [left, top] = Corners[n - 1];
       // Squeezed into the design's 11 pixel label width whatever font the

@@ -10,15 +10,27 @@
   const params = new URLSearchParams(location.search);
   const rootName = params.get('root') || 'rvc';
   const ErrorShownMs = 6000;
+  const decoder = new TextDecoder();
+
+  // The browser's storage may be missing or refuse (private mode, blocked
+  // cookies); what it would keep then lasts for this page only.
+  function withStorage(use) {
+    try {
+      return use();
+    } catch {
+      return null;
+    }
+  }
+
+  const readStored = (key) => withStorage(() => sessionStorage.getItem(key) || localStorage.getItem(key));
+  const askedLanguage = params.get('lang') || readStored('rvc-lang');
 
   const view = {
-    lang: C.choose(params.get('lang') ? [params.get('lang')] : readStored('rvc-lang') ? [readStored('rvc-lang')] : navigator.languages),
+    lang: C.choose(askedLanguage ? [askedLanguage] : navigator.languages),
     id: T.isId(params.get('id')) ? params.get('id') : null,
     brokerConnected: false,
     everConnected: false,
     turntables: new Map(), // id -> {status, state}
-    status: null,
-    state: null,
   };
   let client = null;
   let errorTimer = null;
@@ -29,14 +41,6 @@
   // for it again and watches anonymously until then.
   let signIn = null;
 
-  function readStored(key) {
-    try {
-      return sessionStorage.getItem(key) || localStorage.getItem(key);
-    } catch {
-      return null;
-    }
-  }
-
   const say = (key, values) => C.text(view.lang, key, values);
 
   // --- what the page shows ------------------------------------------------
@@ -44,7 +48,7 @@
   function applyLanguage() {
     document.documentElement.lang = view.lang;
     for (const node of document.querySelectorAll('[data-text]')) node.textContent = say(node.dataset.text);
-    $('disc').setAttribute('aria-label', say('disc'));
+    for (const node of document.querySelectorAll('[data-label]')) node.setAttribute('aria-label', say(node.dataset.label));
     document.title = view.id ? `${say('title')} \u2013 ${view.id}` : say('title');
     $('language').value = view.lang;
     render();
@@ -53,15 +57,8 @@
   const updateDisc = window.RvcDisc.create($('disc'), (n) => turnTo(n));
 
   function render() {
-    const entry = view.id ? view.turntables.get(view.id) : null;
-    view.status = entry ? entry.status : null;
-    view.state = entry ? entry.state : null;
-    const state = view.state;
-    updateDisc({
-      position: state ? state.position : null,
-      target: state ? state.target : null,
-      moving: state ? state.moving : false,
-    });
+    const { status, state } = (view.id && view.turntables.get(view.id)) || { status: null, state: null };
+    updateDisc(state || { position: null, target: null, moving: false });
     $('current').textContent = state && state.position ? String(state.position) : '';
     const shownTarget = state ? state.target || state.position : null;
     if (!targetPicked && shownTarget) $('target').value = String(shownTarget);
@@ -69,8 +66,7 @@
     $('field').textContent = field.text;
     $('field').dataset.look = field.look;
     $('release').hidden = !(state && state.emergency);
-    document.body.dataset.online = String(view.brokerConnected && view.status === 'online');
-    const sentence = T.statusSentence(say, view);
+    const sentence = T.statusSentence(say, { ...view, status, state });
     if ($('status-text').textContent !== sentence) $('status-text').textContent = sentence;
     const drives = view.brokerConnected && !!view.id;
     for (const id of ['start', 'half-turn', 'stop', 'target']) $(id).disabled = !drives;
@@ -140,11 +136,7 @@
   for (const lang of C.Languages) $('language').append(new Option(C.Texts[lang].languageName, lang));
   $('language').addEventListener('change', () => {
     view.lang = $('language').value;
-    try {
-      localStorage.setItem('rvc-lang', view.lang);
-    } catch {
-      // private mode: the choice lasts for this page only
-    }
+    withStorage(() => localStorage.setItem('rvc-lang', view.lang));
     applyLanguage();
   });
 
@@ -163,7 +155,7 @@
   function onMessage(name, payload) {
     const place = T.splitTopic(rootName, name);
     if (!place) return;
-    const text = new TextDecoder().decode(payload);
+    const text = decoder.decode(payload);
     if (place.leaf === 'error') {
       if (place.id === view.id) showError(say('refused', { e: T.parseError(text) }));
       return;
@@ -237,20 +229,12 @@
   $('sign-in').addEventListener('submit', (event) => {
     event.preventDefault();
     signIn = { user: $('user').value, password: $('password').value };
-    try {
-      sessionStorage.setItem('rvc-user', signIn.user);
-    } catch {
-      // no storage: the name is typed again after a reload
-    }
+    withStorage(() => sessionStorage.setItem('rvc-user', signIn.user));
     connect();
   });
   $('sign-out').addEventListener('click', () => {
     signIn = null;
-    try {
-      sessionStorage.removeItem('rvc-user');
-    } catch {
-      // nothing stored
-    }
+    withStorage(() => sessionStorage.removeItem('rvc-user'));
     $('password').value = '';
     connect();
   });

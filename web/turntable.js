@@ -135,8 +135,6 @@
 
   const api = {
     PositionCount,
-    Statuses,
-    isPosition,
     isId,
     topic,
     splitTopic,

@@ -8,9 +8,8 @@ import { chmodSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startBroker } from './support/broker.mjs';
 import { startDriver } from './support/webdriver.mjs';
-import { connectClient, state } from './support/standin.mjs';
-import { eventually } from './support/processes.mjs';
-import { statusText } from './support/page.mjs';
+import { standInBridge } from './support/standin.mjs';
+import { waitForStatus } from './support/page.mjs';
 
 let broker;
 let driver;
@@ -51,10 +50,7 @@ before(async () => {
     },
   });
   driver = await startDriver();
-  bridge = await connectClient(broker.mqttUrl, { username: 'rvc-mqtt', password: 'bridge-secret' });
-  await bridge.subscribe('rvc/+/set/#');
-  await bridge.publish('rvc/tt1/status', 'online', { retain: true });
-  await bridge.publish('rvc/tt1/state', state({ position: 10 }), { retain: true });
+  bridge = await standInBridge(broker.mqttUrl, { username: 'rvc-mqtt', password: 'bridge-secret' });
 });
 
 after(async () => {
@@ -66,13 +62,11 @@ after(async () => {
 test('anonymous users watch; a signed-in driver turns the bridge', async () => {
   const browser = await driver.open();
   await browser.go(`${broker.pageUrl}?id=tt1`);
-  await eventually(async () => /^Bridge at 10\. RVC online\.$/.test(await statusText(browser)), { what: 'state shown' });
+  await waitForStatus(browser, /^Bridge at 10\. RVC online\.$/);
 
   const from = bridge.received.length;
   await browser.click(await browser.byRole('button', '30'));
-  await eventually(async () => /Not allowed: sign in to drive the turntable\.$/.test(await statusText(browser)), {
-    what: 'refusal shown',
-  });
+  await waitForStatus(browser, /Not allowed: sign in to drive the turntable\.$/);
   assert.equal(bridge.received.slice(from).length, 0, 'nothing reached the bridge');
 
   await browser.click((await browser.all('.sign-in summary'))[0]);
@@ -81,9 +75,7 @@ test('anonymous users watch; a signed-in driver turns the bridge', async () => {
     document.getElementById('password').value = 'driver-secret';
   });
   await browser.click(await browser.byRole('button', 'Sign in'));
-  await eventually(async () => /^Bridge at 10\. RVC online\.$/.test(await statusText(browser)), {
-    what: 'state shown again after signing in',
-  });
+  await waitForStatus(browser, /^Bridge at 10\. RVC online\.$/);
   await browser.click(await browser.byRole('button', '30'));
   assert.equal((await bridge.next('rvc/tt1/set/position', from)).payload, '30');
 

@@ -6,7 +6,7 @@ import { startBroker } from './support/broker.mjs';
 import { startDriver } from './support/webdriver.mjs';
 import { connectClient } from './support/standin.mjs';
 import { start, eventually } from './support/processes.mjs';
-import { statusText } from './support/page.mjs';
+import { waitForStatus } from './support/page.mjs';
 
 const bin = process.env.RVC_BIN;
 let broker;
@@ -51,8 +51,9 @@ after(async () => {
   await broker?.stop();
 });
 
-const waitForStatus = (browser, pattern, timeoutMs = 10000) =>
-  eventually(async () => pattern.test(await statusText(browser)), { timeoutMs, what: `status line matching ${pattern}` });
+// A turn through rvc-mqtt and the simulator's slow steps takes longer than a
+// stand-in's answer.
+const TurnPatienceMs = 10000;
 
 // The last state the bridge published, as JSON.
 const lastState = () => {
@@ -66,7 +67,7 @@ let second;
 test('the page loads with no console error and shows the bridge where the RVC reports it', async () => {
   first = await driver.open();
   await first.go(`${broker.pageUrl}?id=tt1`);
-  await waitForStatus(first, /^Bridge at 1\. RVC online\.$/);
+  await waitForStatus(first, /^Bridge at 1\. RVC online\.$/, TurnPatienceMs);
   const timing = await first.run(() => ({
     firstState: performance.getEntriesByName('rvc-first-state')[0].startTime,
     loaded: performance.getEntriesByType('navigation')[0].loadEventStart,
@@ -81,19 +82,19 @@ test('the page loads with no console error and shows the bridge where the RVC re
 
 test('a turn started elsewhere shows on the page', async () => {
   await watcher.publish('rvc/tt1/set/position', '12');
-  await waitForStatus(first, /^Turning right to 12\. RVC online\.$/);
-  await waitForStatus(first, /^Bridge at 12\. RVC online\.$/);
+  await waitForStatus(first, /^Turning right to 12\. RVC online\.$/, TurnPatienceMs);
+  await waitForStatus(first, /^Bridge at 12\. RVC online\.$/, TurnPatienceMs);
   assert.equal(await first.run(() => document.getElementById('current').textContent), '12');
 });
 
 test('tapping 30 on the disc turns the simulator to 30 the shorter way, and a second page follows', async () => {
   second = await driver.open({ width: 1024, height: 768 });
   await second.go(`${broker.pageUrl}?id=tt1`);
-  await waitForStatus(second, /^Bridge at 12\./);
+  await waitForStatus(second, /^Bridge at 12\./, TurnPatienceMs);
   const from = watcher.received.length;
   await first.click(await first.byRole('button', '30'));
-  await waitForStatus(second, /^Bridge at 30\. RVC online\.$/);
-  await waitForStatus(first, /^Bridge at 30\. RVC online\.$/);
+  await waitForStatus(second, /^Bridge at 30\. RVC online\.$/, TurnPatienceMs);
+  await waitForStatus(first, /^Bridge at 30\. RVC online\.$/, TurnPatienceMs);
   const moving = watcher.received
     .slice(from)
     .filter((m) => m.topic === 'rvc/tt1/state')
@@ -108,25 +109,25 @@ test('emergency stop from the page holds the bridge, release frees it', async ()
   await first.click(await first.byRole('button', '6'));
   await eventually(() => lastState()?.moving, { what: 'bridge turning' });
   await first.click(await first.byRole('button', 'Emergency stop'));
-  await waitForStatus(first, /^Emergency stop holds the bridge at \d+\. RVC online\.$/);
-  await waitForStatus(second, /^Emergency stop holds the bridge at \d+\. RVC online\.$/);
+  await waitForStatus(first, /^Emergency stop holds the bridge at \d+\. RVC online\.$/, TurnPatienceMs);
+  await waitForStatus(second, /^Emergency stop holds the bridge at \d+\. RVC online\.$/, TurnPatienceMs);
   const held = lastState();
   assert.equal(held.emergency, true);
   assert.notEqual(held.position, 6, 'stopped on the way');
 
   await first.click(await first.waitForRole('button', 'Release emergency stop'));
-  await waitForStatus(first, new RegExp(`^Bridge at ${held.position}\\. RVC online\\.$`));
+  await waitForStatus(first, new RegExp(`^Bridge at ${held.position}\\. RVC online\\.$`), TurnPatienceMs);
   assert.equal(lastState().emergency, false);
   await first.click(await first.byRole('button', 'Half turn'));
-  await waitForStatus(second, /^Turning (left|right) to \d+\./);
-  await waitForStatus(first, /^Bridge at \d+\. RVC online\.$/);
+  await waitForStatus(second, /^Turning (left|right) to \d+\./, TurnPatienceMs);
+  await waitForStatus(first, /^Bridge at \d+\. RVC online\.$/, TurnPatienceMs);
 });
 
 test('the RVC going away shows no-device', async () => {
   await simulator.stop();
   simulator = null;
-  await waitForStatus(first, /No RVC: the port is missing or was lost\.$/);
-  await waitForStatus(second, /No RVC: the port is missing or was lost\.$/);
+  await waitForStatus(first, /No RVC: the port is missing or was lost\.$/, TurnPatienceMs);
+  await waitForStatus(second, /No RVC: the port is missing or was lost\.$/, TurnPatienceMs);
   await first.close();
   await second.close();
 });

@@ -5,9 +5,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startBroker } from './support/broker.mjs';
 import { startDriver } from './support/webdriver.mjs';
-import { connectClient, state } from './support/standin.mjs';
+import { standInBridge, state } from './support/standin.mjs';
 import { eventually } from './support/processes.mjs';
-import { statusText, contrast } from './support/page.mjs';
+import { waitForStatus, contrast } from './support/page.mjs';
 
 const webDir = process.env.RVC_WEB_DIR;
 let broker;
@@ -18,10 +18,7 @@ before(async () => {
   assert.ok(webDir, 'RVC_WEB_DIR names the assembled panel folder');
   broker = await startBroker({ webDir });
   driver = await startDriver();
-  bridge = await connectClient(broker.mqttUrl);
-  await bridge.subscribe('rvc/+/set/#');
-  await bridge.publish('rvc/tt1/status', 'online', { retain: true });
-  await bridge.publish('rvc/tt1/state', state({ position: 10 }), { retain: true });
+  bridge = await standInBridge(broker.mqttUrl);
 });
 
 after(async () => {
@@ -37,13 +34,6 @@ async function openPanel(query = 'id=tt1', options = {}) {
 }
 
 const showState = (fields) => bridge.publish('rvc/tt1/state', state(fields), { retain: true });
-
-async function waitForStatus(browser, pattern, timeoutMs = 5000) {
-  return eventually(async () => pattern.test(await statusText(browser)) && statusText(browser), {
-    timeoutMs,
-    what: `status line matching ${pattern}`,
-  });
-}
 
 test('loads without a console error, light, and shows the first state at once', async () => {
   const browser = await openPanel();

@@ -7,8 +7,7 @@ import path from 'node:path';
 import { startBroker } from '../../tests/web/support/broker.mjs';
 import { startDriver } from '../../tests/web/support/webdriver.mjs';
 import { connectClient, state } from '../../tests/web/support/standin.mjs';
-import { eventually } from '../../tests/web/support/processes.mjs';
-import { statusText } from '../../tests/web/support/page.mjs';
+import { waitForStatus } from '../../tests/web/support/page.mjs';
 
 const [webDir, outDir] = process.argv.slice(2);
 const broker = await startBroker({ webDir });
@@ -26,7 +25,7 @@ try {
   for (const [file, options] of shots) {
     const browser = await driver.open(options);
     await browser.go(`${broker.pageUrl}?id=tt1`);
-    await eventually(async () => /25/.test(await statusText(browser)), { what: 'state shown' });
+    await waitForStatus(browser, /25/);
     writeFileSync(path.join(outDir, file), await browser.screenshot());
     console.log(path.join(outDir, file));
     await browser.close();

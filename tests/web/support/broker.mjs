@@ -32,12 +32,9 @@ export async function startBroker({ webDir, mosquitto = process.env.RVC_MOSQUITT
   const broker = start(mosquitto, ['-c', config], { ready: /mosquitto version \S+ running/ });
   await broker.started;
   return {
-    folder,
     mqttPort,
-    wsPort,
     mqttUrl: `mqtt://127.0.0.1:${mqttPort}`,
     pageUrl: `http://127.0.0.1:${wsPort}/`,
-    output: broker.output,
     async stop() {
       await broker.stop();
       rmSync(folder, { recursive: true, force: true });

@@ -1,6 +1,11 @@
 // Reading the panel as its user does: the live status line, the colours
 // behind a text, the size of what a finger taps.
+import { eventually } from './processes.mjs';
+
 export const statusText = (browser) => browser.run(() => document.querySelector('[role=status]').textContent.trim());
+
+export const waitForStatus = (browser, pattern, timeoutMs = 5000) =>
+  eventually(async () => pattern.test(await statusText(browser)), { timeoutMs, what: `status line matching ${pattern}` });
 
 // WCAG contrast ratio of two CSS colours "rgb(r, g, b)".
 export function contrast(a, b) {

@@ -32,6 +32,16 @@ export async function connectClient(url, options = {}) {
   };
 }
 
+// The bridge as most page tests want it: turntable tt1 online at track 10,
+// and every command the page sends received.
+export async function standInBridge(url, options) {
+  const bridge = await connectClient(url, options);
+  await bridge.subscribe('rvc/+/set/#');
+  await bridge.publish('rvc/tt1/status', 'online', { retain: true });
+  await bridge.publish('rvc/tt1/state', state({ position: 10 }), { retain: true });
+  return bridge;
+}
+
 export function state(fields = {}) {
   return { position: 1, moving: false, direction: null, target: null, emergency: false, firmware: '1.0 build 0', ...fields };
 }

@@ -136,10 +136,6 @@ class Browser {
     return this.send('POST', `/element/${element}/value`, { text });
   }
 
-  displayed(element) {
-    return this.send('GET', `/element/${element}/displayed`);
-  }
-
   // What the browser wrote to its console since the last call.
   consoleEntries() {
     return this.send('POST', '/se/log', { type: 'browser' });
