@@ -100,8 +100,8 @@
   }
 
   // Builds the disc into svg; onPick(n) runs when track n is tapped or
-  // chosen from the keyboard. Returns update({position, target, moving},
-  // open), open saying whether a tap can turn the bridge now.
+  // chosen from the keyboard. Returns update({position, aligned, target,
+  // moving}, open), open saying whether a tap can turn the bridge now.
   function create(svg, onPick) {
     svg.setAttribute('viewBox', '45 43 224 224');
     element('rect', { x: 0, y: 0, width: 310, height: 310, class: 'disc-background' }, svg);
@@ -145,10 +145,15 @@
       const degrees = root.RvcTurntable.bridgeDegrees(view.position);
       bridgeGroup.setAttribute('transform', `translate(${Centre.x} ${Centre.y}) rotate(${degrees.toFixed(3)})`);
       bridgeGroup.classList.toggle('unknown', !view.position);
+      // The picture stays where the RVC last reported the deck, the only
+      // place known at all, but faded, and no track is marked as reached:
+      // the deck may have left it.
+      const standsAt = view.aligned ? view.position : null;
+      bridgeGroup.classList.toggle('off-track', !!view.position && !view.aligned && !view.moving);
       tracks.forEach((track, i) => {
         const n = i + 1;
-        const isTarget = view.target === n && view.target !== view.position;
-        track.classList.toggle('current', view.position === n);
+        const isTarget = view.target === n && view.target !== standsAt;
+        track.classList.toggle('current', standsAt === n);
         track.classList.toggle('target', isTarget);
         track.classList.toggle('started', isTarget && view.moving);
         if (open) track.removeAttribute('aria-disabled');

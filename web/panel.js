@@ -61,12 +61,30 @@
 
   const updateDisc = window.RvcDisc.create($('disc'), (n) => turnTo(n));
 
+  // The last reported position stays, as the best guess of where the deck
+  // is; the words saying it is not aligned sit inside the same output, so
+  // whoever reads the number, by eye or by screen reader, reads them too.
+  function showCurrent(state) {
+    const field = $('current');
+    const position = state && state.position ? String(state.position) : '';
+    const note = position && !state.aligned ? say('notAligned') : '';
+    if (field.textContent === (note ? `${position} ${note}` : position)) return;
+    if (!note) {
+      field.textContent = position;
+      return;
+    }
+    const words = document.createElement('span');
+    words.className = 'alignment';
+    words.textContent = note;
+    field.replaceChildren(position, ' ', words);
+  }
+
   function render() {
     const { status, state } = (view.id && view.turntables.get(view.id)) || { status: null, state: null };
     const can = T.controls({ ...view, status });
     commandsOpen = can.commands;
-    updateDisc(state || { position: null, target: null, moving: false }, can.commands);
-    $('current').textContent = state && state.position ? String(state.position) : '';
+    updateDisc(state || { position: null, aligned: false, target: null, moving: false }, can.commands);
+    showCurrent(state);
     const shownTarget = state ? state.target || state.position : null;
     if (!targetPicked && shownTarget) $('target').value = String(shownTarget);
     const field = T.statusField(say, state);

@@ -31,7 +31,9 @@
 
   // The retained state JSON as the panel uses it; fields that are missing or
   // of the wrong kind read as unknown, so a newer bridge adding fields or an
-  // odd payload never breaks the page.
+  // odd payload never breaks the page. An alignment nobody vouched for is no
+  // alignment: a bridge drawn standing at a track it may have left would
+  // invite a train onto a gap.
   function parseState(text) {
     let raw;
     try {
@@ -43,6 +45,7 @@
     const direction = raw.direction === 'left' || raw.direction === 'right' ? raw.direction : null;
     return {
       position: isPosition(raw.position) ? raw.position : null,
+      aligned: raw.aligned === true,
       moving: raw.moving === true,
       direction,
       target: isPosition(raw.target) ? raw.target : null,
@@ -108,14 +111,13 @@
     const state = view.state;
     if (state) {
       if (state.emergency) {
-        parts.push(
-          state.position ? say('emergencyHolds', { p: state.position }) : say('emergencyHoldsNoPosition'),
-        );
+        if (!state.position) parts.push(say('emergencyHoldsNoPosition'));
+        else parts.push(say(state.aligned ? 'emergencyHolds' : 'emergencyHoldsNotAligned', { p: state.position }));
       } else if (state.moving) {
         const way = state.direction || 'right';
         parts.push(state.target ? say('turning' + way, { t: state.target }) : say('turning' + way + 'NoTarget'));
       } else if (state.position) {
-        parts.push(say('standing', { p: state.position }));
+        parts.push(say(state.aligned ? 'standing' : 'notAlignedAt', { p: state.position }));
       } else {
         parts.push(say('positionUnknown'));
       }

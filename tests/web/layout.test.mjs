@@ -110,8 +110,10 @@ test('emergency stop from the page holds the bridge, release frees it', async ()
   await first.click(await first.byRole('button', '6'));
   await eventually(() => lastState()?.moving, { what: 'bridge turning' });
   await first.click(await first.byRole('button', 'Emergency stop'));
-  await waitForStatus(first, /^Emergency stop holds the bridge at \d+\. RVC online\.$/, TurnPatienceMs);
-  await waitForStatus(second, /^Emergency stop holds the bridge at \d+\. RVC online\.$/, TurnPatienceMs);
+  // Caught turning, the deck stands between tracks until a turn ends.
+  const caught = /^Emergency stop holds the bridge, not aligned \(last at \d+\)\. RVC online\.$/;
+  await waitForStatus(first, caught, TurnPatienceMs);
+  await waitForStatus(second, caught, TurnPatienceMs);
   // The pages may hear the stop a moment before this test's own client.
   await eventually(() => lastState()?.emergency, { what: 'the stop heard by the watching client' });
   const held = lastState();
@@ -119,7 +121,12 @@ test('emergency stop from the page holds the bridge, release frees it', async ()
   assert.notEqual(held.position, 6, 'stopped on the way');
 
   await first.click(await first.waitForRole('button', 'Release emergency stop'));
-  await waitForStatus(first, new RegExp(`^Bridge at ${held.position}\\. RVC online\\.$`), TurnPatienceMs);
+  await waitForStatus(
+    first,
+    new RegExp(`^Bridge not aligned \\(last at ${held.position}\\)\\. RVC online\\.$`),
+    TurnPatienceMs,
+  );
+  assert.equal(await first.run(() => document.querySelectorAll('#disc .track.current').length), 0);
   await eventually(() => lastState()?.emergency === false, { what: 'the release heard by the watching client' });
   await first.click(await first.byRole('button', 'Half turn'));
   await waitForStatus(second, /^Turning (left|right) to \d+\./, TurnPatienceMs);

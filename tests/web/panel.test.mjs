@@ -163,6 +163,42 @@ test('the state shown follows the retained state and status', async () => {
   await browser.close();
 });
 
+test('a track is marked as reached only while the bridge stands aligned at it', async () => {
+  const browser = await openPanel();
+  await waitForStatus(browser, /Bridge at 10/);
+  const rows = [
+    [{ position: 12, aligned: false }, /^Bridge not aligned \(last at 12\)\. RVC online\.$/, '12 not aligned', []],
+    [
+      { position: 12, aligned: false, emergency: true },
+      /^Emergency stop holds the bridge, not aligned \(last at 12\)\. RVC online\.$/,
+      '12 not aligned',
+      [],
+    ],
+    [
+      { position: 12, aligned: false, moving: true, direction: 'right', target: 25 },
+      /^Turning right to 25\. RVC online\.$/,
+      '12 not aligned',
+      [],
+    ],
+    [{ position: 12 }, /^Bridge at 12\. RVC online\.$/, '12', ['12']],
+  ];
+  for (const [fields, sentence, current, reached] of rows) {
+    await showState(fields);
+    await waitForStatus(browser, sentence);
+    const shown = await browser.run(() => ({
+      current: document.getElementById('current').textContent,
+      reached: [...document.querySelectorAll('#disc .track.current')].map((track) => track.getAttribute('aria-label')),
+      bridge: document.querySelector('#disc .bridge').getAttribute('transform'),
+    }));
+    const what = JSON.stringify(fields);
+    assert.equal(shown.current, current, what);
+    assert.deepEqual(shown.reached, reached, what);
+    assert.match(shown.bridge, /rotate\(82\.5/, `the picture stays at the last report: ${what}`);
+  }
+  await showState({ position: 10 });
+  await browser.close();
+});
+
 test('while the RVC is not online only the emergency stop can be pressed, and only while its port is open', async () => {
   const browser = await openPanel();
   await waitForStatus(browser, /^Bridge at 10\. RVC online\.$/);

@@ -28,11 +28,11 @@ test('half turn and bridge angle as the operation window computes them', () => {
 });
 
 test('a state payload is trusted field by field', () => {
-  assert.deepEqual(T.parseState('{"position":12,"moving":true,"direction":"left","target":3,"emergency":false,"firmware":"1.0 build 0","extra":1}'), {
-    position: 12, moving: true, direction: 'left', target: 3, emergency: false, firmware: '1.0 build 0',
+  assert.deepEqual(T.parseState('{"position":12,"aligned":true,"moving":true,"direction":"left","target":3,"emergency":false,"firmware":"1.0 build 0","extra":1}'), {
+    position: 12, aligned: true, moving: true, direction: 'left', target: 3, emergency: false, firmware: '1.0 build 0',
   });
-  assert.deepEqual(T.parseState('{"position":49,"moving":"yes","direction":"up","target":0,"emergency":1}'), {
-    position: null, moving: false, direction: null, target: null, emergency: false, firmware: null,
+  assert.deepEqual(T.parseState('{"position":49,"aligned":"yes","moving":"yes","direction":"up","target":0,"emergency":1}'), {
+    position: null, aligned: false, moving: false, direction: null, target: null, emergency: false, firmware: null,
   });
   for (const bad of ['', 'null', '[1]', '12', '{']) assert.equal(T.parseState(bad), null, bad);
   assert.equal(T.parseStatus('no-device'), 'no-device');
@@ -56,9 +56,11 @@ test('the status line says where the bridge is, what holds it and whether the RV
     [{ brokerConnected: false }, 'No connection to the broker.'],
     [{ id: null }, 'Looking for a turntable\u2026'],
     [{ status: null, state: null }, 'Waiting for turntable tt1\u2026'],
-    [{ state: { position: 7, moving: false } }, 'Bridge at 7. RVC online.'],
+    [{ state: { position: 7, aligned: true, moving: false } }, 'Bridge at 7. RVC online.'],
+    [{ state: { position: 7, aligned: false, moving: false } }, 'Bridge not aligned (last at 7). RVC online.'],
     [{ state: { position: 7, moving: true, direction: 'left', target: 40 } }, 'Turning left to 40. RVC online.'],
-    [{ state: { position: 7, moving: true, emergency: true } }, 'Emergency stop holds the bridge at 7. RVC online.'],
+    [{ state: { position: 7, aligned: true, emergency: true } }, 'Emergency stop holds the bridge at 7. RVC online.'],
+    [{ state: { position: 7, aligned: false, moving: true, emergency: true } }, 'Emergency stop holds the bridge, not aligned (last at 7). RVC online.'],
     [{ status: 'no-answer', state: { position: null } }, 'Position not known yet. The RVC does not answer.'],
   ];
   for (const [change, sentence] of cases) assert.equal(T.statusSentence(say, { ...base, ...change }), sentence);

@@ -43,5 +43,14 @@ export async function standInBridge(url, options) {
 }
 
 export function state(fields = {}) {
-  return { position: 1, moving: false, direction: null, target: null, emergency: false, firmware: '1.0 build 0', ...fields };
+  return {
+    position: 1,
+    aligned: true,
+    moving: false,
+    direction: null,
+    target: null,
+    emergency: false,
+    firmware: '1.0 build 0',
+    ...fields,
+  };
 }
