@@ -18,12 +18,21 @@ namespace {
 // answers makes the entities available.
 const QString OnlineOnly = QStringLiteral("{{ 'online' if value == 'online' else 'offline' }}");
 // The emergency stop goes to the RVC whenever its port is open, answering
-// or not, as on the panel and the bridge's own topic.
+// or not, as on the panel and the bridge's own topic. Whether a stop holds
+// is shown for exactly as long: it is the RVC's last word, which the
+// bridge keeps across a lost answer, and whoever may press the stop must
+// see whether one already holds, above all when the RVC has just gone
+// silent. The release comes and goes with them, so the three never
+// disagree; while the RVC is silent the bridge refuses it on its error
+// topic, as nothing could confirm it.
 const QString PortOpen = QStringLiteral("{{ 'online' if value in ('online', 'no-answer') else 'offline' }}");
 
-// Where the bridge goes while it turns, else where it last stood; "None"
-// (nothing known) leaves the select unset.
-const QString ShownPosition = QStringLiteral("{{ value_json.target or value_json.position }}");
+// Where the bridge goes while it turns, else where it stands aligned;
+// "None" leaves the select unset. The last reported position of a deck
+// that may be off its ray is no choice to show: a select set to a track
+// reads as the deck standing there.
+const QString ShownPosition
+    = QStringLiteral("{{ value_json.target or (value_json.position if value_json.aligned else None) }}");
 const QString Moving = QStringLiteral("{{ 'ON' if value_json.moving else 'OFF' }}");
 // Unknown until the RVC has said whether a stop holds.
 const QString EmergencyHeld = QStringLiteral(
@@ -125,10 +134,10 @@ QJsonObject components(const TurntableTopics &topics, const QString &uniquePrefi
         {"release",
          button(QStringLiteral("Release emergency stop"), topics.command(QStringLiteral("release")),
                 QStringLiteral("mdi:lock-open-variant")),
-         &OnlineOnly},
+         &PortOpen},
         {"half_turn", halfTurn, &OnlineOnly},
         {"moving", moving, &OnlineOnly},
-        {"emergency_held", held, &OnlineOnly},
+        {"emergency_held", held, &PortOpen},
         {"status", status, nullptr},
         {"firmware", firmware, &OnlineOnly},
     };

@@ -277,17 +277,21 @@ void TestMqttDiscovery::availabilityFollowsTheStatus()
     const QJsonObject config = configOf(rig.probe(), BridgeRig::Id);
     const QStringList everything = config.value(QLatin1String("components")).toObject().keys();
     // The status sensor tells why the others are not available; the
-    // emergency stop reaches the RVC whenever its port is open.
+    // emergency stop reaches the RVC whenever its port is open, and whether
+    // one holds, and its release, are offered for as long.
     const struct
     {
         QByteArray status;
         QStringList available;
     } rows[] = {
         {"online", everything},
-        {"no-answer", {"emergency", "status"}},
+        {"no-answer", {"emergency", "emergency_held", "release", "status"}},
         {"no-device", {"status"}},
         {"offline", {"status"}},
     };
+    for (const QString key : {QStringLiteral("emergency_held"), QStringLiteral("release")})
+        QCOMPARE(component(config, key).value(QLatin1String("availability")),
+                 component(config, QStringLiteral("emergency")).value(QLatin1String("availability")));
     for (const auto &row : rows) {
         QStringList available;
         for (const QString &key : everything) {
@@ -307,6 +311,7 @@ void TestMqttDiscovery::templatesReadTheState()
     MqttProbe &probe = rig.probe();
     QTRY_VERIFY_WITH_TIMEOUT(!configOf(probe, BridgeRig::Id).isEmpty(), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(probe.state(BridgeRig::Id).value(QLatin1String("position")).toInt(), 7, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.state(BridgeRig::Id).value(QLatin1String("aligned")).toBool(), Patience);
     const QJsonObject config = configOf(probe, BridgeRig::Id);
 
     TurntableState turning;
@@ -318,6 +323,10 @@ void TestMqttDiscovery::templatesReadTheState()
     TurntableState held;
     held.position = 10;
     held.emergency = true;
+    // Released after a stop caught it turning: still off its ray.
+    TurntableState offRay;
+    offRay.position = 10;
+    offRay.emergency = false;
     const QByteArray published = probe.last(rig.topic(QStringLiteral("state")));
     const struct
     {
@@ -331,8 +340,9 @@ void TestMqttDiscovery::templatesReadTheState()
         {published, "firmware", "1.0 build 0"},
         {turning.toJson(), "position", "12"},
         {turning.toJson(), "moving", "ON"},
-        {held.toJson(), "position", "10"},
+        {held.toJson(), "position", "None"},
         {held.toJson(), "emergency_held", "ON"},
+        {offRay.toJson(), "position", "None"},
         // Nothing known yet: Home Assistant shows each as unknown.
         {TurntableState().toJson(), "position", "None"},
         {TurntableState().toJson(), "emergency_held", "None"},
