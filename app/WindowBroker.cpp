@@ -3,7 +3,7 @@
 #include "BrokerAccess.h"
 #include "WindowMain.h"
 
-#include <mqtt/BridgeCommandLine.h>
+#include <topics/TurntableTopics.h>
 #include <mqtt/BrokerAddress.h>
 #include <brokerport/BrokerTurntables.h>
 #include <platform/Colours.h>
@@ -193,7 +193,7 @@ void WindowBroker::PushBBewaren_Action()
     settings.user = TextFGebruiker_->text().trimmed();
     const QString root = TextFRoot_->text().trimmed();
     if (!root.isEmpty()) {
-        if (!BridgeCommandLine::isValidRoot(root)) {
+        if (!TurntableTopics::isValidRoot(root)) {
             refusal_ = text("TekstOngeldigeRoot");
             showStatus();
             TextFRoot_->setFocus();

@@ -1,7 +1,7 @@
 #include "BrokerPort.h"
 
-#include <mqtt/BridgeCommandLine.h>
-#include <mqtt/SessionMessages.h>
+#include <session/SessionMessages.h>
+#include <topics/TurntableTopics.h>
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -29,11 +29,8 @@ BrokerPort::BrokerPort(const Settings &settings, QObject *parent)
     patience_.setSingleShot(true);
     patience_.setInterval(OpenPatienceMs);
     connect(&patience_, &QTimer::timeout, this, &BrokerPort::onPatienceOver);
-    heartbeat_.setInterval(SessionMessages::HeartbeatMs);
-    connect(&heartbeat_, &QTimer::timeout, this, [this] { write(QByteArray()); });
-    silence_.setSingleShot(true);
-    silence_.setInterval(SessionMessages::SilenceMs);
-    connect(&silence_, &QTimer::timeout, this, &BrokerPort::lose);
+    connect(&heartbeat_, &SessionHeartbeat::beatDue, this, [this] { write(QByteArray()); });
+    connect(&heartbeat_, &SessionHeartbeat::silent, this, &BrokerPort::lose);
 }
 
 BrokerPort::~BrokerPort()
@@ -54,7 +51,7 @@ QString BrokerPort::brokerName() const
 
 QString BrokerPort::statusTopic() const
 {
-    return QStringLiteral("%1/%2/status").arg(settings_.root, id_);
+    return TurntableTopics(settings_.root, {}, id_).status();
 }
 
 bool BrokerPort::open(const QString &systemLocation, PortOpenFailure *failureOut)
@@ -66,7 +63,7 @@ bool BrokerPort::open(const QString &systemLocation, PortOpenFailure *failureOut
             *failureOut = why;
         return false;
     };
-    if (!BridgeCommandLine::isValidId(id))
+    if (!TurntableTopics::isValidId(id))
         return refuse(failure(Kind::NotFound, QStringLiteral("no turntable can be named '%1'").arg(id)));
     if (!BrokerAddress::isValidHost(settings_.broker.host))
         return refuse(
@@ -173,7 +170,7 @@ void BrokerPort::onMessage(const QString &topic, const QByteArray &payload)
     if (topic == topics_->fromRvc(token_)) {
         if (phase_ != Phase::Open)
             return;
-        silence_.start();
+        heartbeat_.heard();
         if (payload.isEmpty())
             return;
         const bool first = waiting_.isEmpty();
@@ -216,7 +213,6 @@ void BrokerPort::onAnswer(const QByteArray &payload)
         phase_ = Phase::Open;
         patience_.stop();
         heartbeat_.start();
-        silence_.start();
         later([this] { emit opened(); });
         return;
     case Answer::Kind::Held: {
@@ -286,7 +282,6 @@ void BrokerPort::lose()
         return;
     phase_ = Phase::Lost;
     heartbeat_.stop();
-    silence_.stop();
     later([this] {
         leave();
         emit deviceLost();
@@ -317,7 +312,6 @@ void BrokerPort::close()
     ++generation_;
     patience_.stop();
     heartbeat_.stop();
-    silence_.stop();
     if (lookupId_ >= 0) {
         QHostInfo::abortHostLookup(lookupId_);
         lookupId_ = -1;
@@ -333,8 +327,7 @@ void BrokerPort::write(const QByteArray &bytes)
         return;
     // At most once, as the session's bytes all go (SessionMessages).
     client_->publish(topics_->toRvc(token_), bytes, false, MqttClient::Delivery::AtMostOnce);
-    // Bytes say as much as a heartbeat does.
-    heartbeat_.start();
+    heartbeat_.sent();
 }
 
 QByteArray BrokerPort::readAll()

@@ -2,9 +2,9 @@
 
 #include <mqtt/BrokerAddress.h>
 #include <mqtt/MqttClient.h>
-#include <mqtt/SessionTopics.h>
-
 #include <platform/SerialPortService.h>
+#include <session/SessionHeartbeat.h>
+#include <session/SessionTopics.h>
 
 #include <QByteArray>
 #include <QString>
@@ -106,8 +106,7 @@ private:
     QByteArray status_;
     QByteArray waiting_;
     QTimer patience_;
-    QTimer heartbeat_;
-    QTimer silence_;
+    SessionHeartbeat heartbeat_;
     // Counts opens and closes, so a signal planned for one is not emitted
     // for the next.
     quint64 generation_ = 0;

@@ -1,7 +1,7 @@
 #include "BrokerTurntables.h"
 
-#include <mqtt/BridgeCommandLine.h>
 #include <mqtt/MqttClient.h>
+#include <topics/TurntableTopics.h>
 
 #include <QHostInfo>
 #include <QRandomGenerator>
@@ -12,7 +12,6 @@ namespace {
 
 // As often as the MQTT client tries the broker again.
 constexpr int LookupAgainMs = 2000;
-const QString StatusLevel = QStringLiteral("/status");
 
 // Unique for each run, so two programs on one computer never take over
 // each other's connection; 23 characters, the most every broker takes.
@@ -27,7 +26,6 @@ QString freshClientId()
 BrokerTurntables::BrokerTurntables(const Options &options, QObject *parent)
     : QObject(parent)
     , options_(options)
-    , prefix_(options.root + QLatin1Char('/'))
 {
     lookupAgain_.setSingleShot(true);
     lookupAgain_.setInterval(LookupAgainMs);
@@ -85,7 +83,7 @@ void BrokerTurntables::connectTo(const QHostAddress &address)
     client.clientId = freshClientId();
     client.username = options_.username;
     client.password = options_.password;
-    client.subscriptions = {prefix_ + QStringLiteral("+") + StatusLevel};
+    client.subscriptions = {TurntableTopics::allStatuses(options_.root)};
     // The kept statuses are the list.
     client.freshOnly = false;
     client_ = std::make_unique<MqttClient>(client);
@@ -108,10 +106,8 @@ void BrokerTurntables::connectTo(const QHostAddress &address)
 
 void BrokerTurntables::onMessage(const QString &topic, const QByteArray &payload)
 {
-    if (!topic.startsWith(prefix_) || !topic.endsWith(StatusLevel))
-        return;
-    const QString id = topic.mid(prefix_.size(), topic.size() - prefix_.size() - StatusLevel.size());
-    if (!BridgeCommandLine::isValidId(id))
+    const QString id = TurntableTopics::idOfStatus(options_.root, topic);
+    if (id.isEmpty())
         return;
     const auto known = std::find_if(turntables_.begin(), turntables_.end(),
                                     [&id](const Turntable &turntable) { return turntable.id == id; });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <mqtt/BrokerAddress.h>
-#include <mqtt/StatusWords.h>
+#include <topics/StatusWords.h>
 
 #include <QHostAddress>
 #include <QList>
@@ -83,7 +83,6 @@ private:
     void setConnection(Connection connection);
 
     Options options_;
-    QString prefix_;
     Connection connection_ = Connection::Connecting;
     int lookupId_ = -1;
     QTimer lookupAgain_;

@@ -2,7 +2,7 @@
 
 #include "Console.h"
 
-#include <mqtt/BridgeCommandLine.h>
+#include <topics/TurntableTopics.h>
 #include <mqtt/BrokerAddress.h>
 #include <brokerport/BrokerPort.h>
 #include <mqtt/PasswordFile.h>
@@ -19,11 +19,11 @@ std::optional<QString> install(const CtlOptions &options, Console &console)
         return QStringLiteral("invalid value '%1' for --broker: expected HOST or HOST:PORT, HOST a host name, an "
                               "IPv4 address or an IPv6 address in brackets")
             .arg(options.broker);
-    if (!BridgeCommandLine::isValidRoot(options.root))
+    if (!TurntableTopics::isValidRoot(options.root))
         return QStringLiteral("invalid value '%1' for --root: expected topic levels joined by '/', none empty, "
                               "without + or #, not starting with '$'")
             .arg(options.root);
-    if (!BridgeCommandLine::isValidId(options.port))
+    if (!TurntableTopics::isValidId(options.port))
         return QStringLiteral("invalid turntable ID '%1' for --port: 1 to 32 of a-z, 0-9, _ and -").arg(options.port);
 
     BrokerPort::Settings settings;

@@ -6,9 +6,9 @@
 // The input is cut at NUL bytes: the first part is the word after set/
 // (also a turnout's name and a topic), the second the payload, the third
 // the config file.
-#include <mqtt/BridgeCommand.h>
-#include <mqtt/BridgeCommandLine.h>
-#include <mqtt/TurntableTopics.h>
+#include <bridge/BridgeCommand.h>
+#include <bridge/BridgeCommandLine.h>
+#include <topics/TurntableTopics.h>
 
 #include <link/Protocol.h>
 
@@ -107,7 +107,7 @@ void checkConfig(const QByteArray &config)
         check(!options.host.isEmpty() && options.port >= 1 && options.port <= 65535);
         check(!options.turntables.isEmpty());
         for (const BridgeOptions::Turntable &turntable : options.turntables)
-            check(BridgeCommandLine::isValidId(turntable.id) && !turntable.port.isEmpty());
+            check(TurntableTopics::isValidId(turntable.id) && !turntable.port.isEmpty());
         check(!options.root.isEmpty() && options.timeoutMs() > 0);
         break;
     }

@@ -16,6 +16,7 @@ public:
     void close() override;
     bool isOpen() const override;
     void write(const QByteArray &bytes) override;
+    qint64 bytesToWrite() const override { return port_.bytesToWrite(); }
     QByteArray readAll() override;
 
 private:

@@ -46,6 +46,9 @@ public:
     virtual bool isOpening() const { return false; }
     // One datagram, written in one call. Harmless while the port is closed.
     virtual void write(const QByteArray &bytes) = 0;
+    // Bytes written and not yet handed to the device: what anything written
+    // now waits behind.
+    virtual qint64 bytesToWrite() const { return 0; }
     // Every byte waiting now.
     virtual QByteArray readAll() = 0;
 

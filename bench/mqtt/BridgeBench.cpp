@@ -3,9 +3,10 @@
 #include <link/Datagram.h>
 #include <link/Protocol.h>
 #include <mqtt/MqttClient.h>
-#include <mqtt/StatusWords.h>
-#include <sim/pty/Simulator.h>
 #include <sim/SimulatorOptions.h>
+#include <sim/pty/Simulator.h>
+#include <topics/StatusWords.h>
+#include <topics/TurntableTopics.h>
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -16,10 +17,11 @@
 namespace {
 const QString Host = QStringLiteral("127.0.0.1");
 const QString FloorTopic = QStringLiteral("bench/floor");
-const QString PositionTopic = QStringLiteral("rvc/tt1/set/position");
-const QString StateTopic = QStringLiteral("rvc/tt1/state");
-const QString StatusTopic = QStringLiteral("rvc/tt1/status");
-const QString ErrorTopic = QStringLiteral("rvc/tt1/error");
+const TurntableTopics Topics(QStringLiteral("rvc"), {}, QStringLiteral("tt1"));
+const QString PositionTopic = Topics.command(QStringLiteral("position"));
+const QString StateTopic = Topics.state();
+const QString StatusTopic = Topics.status();
+const QString ErrorTopic = Topics.error();
 
 // The simulator answers at once and turns one position a millisecond, so
 // a sample never waits for a pretend motor.

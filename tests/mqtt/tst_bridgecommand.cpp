@@ -1,9 +1,9 @@
 // Reading commands from topics and payloads, and the state they are
 // answered with.
 #include <link/Protocol.h>
-#include <mqtt/BridgeCommand.h>
-#include <mqtt/TurntableState.h>
-#include <mqtt/TurntableTopics.h>
+#include <bridge/BridgeCommand.h>
+#include <bridge/TurntableState.h>
+#include <topics/TurntableTopics.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
 // rvc-mqtt's command line and config file: what they set, and which wins.
-#include <mqtt/BridgeCommandLine.h>
+#include <bridge/BridgeCommandLine.h>
 #include <mqtt/BrokerAddress.h>
 
 #include <QSysInfo>

@@ -1,7 +1,7 @@
 // The outbox between the network and the RVC: what leaves, in which order,
 // and what an emergency stop leaves of the rest. Each row is a script of
 // what happens and the datagrams that reach the line, one per answer.
-#include <mqtt/CommandOutbox.h>
+#include <bridge/CommandOutbox.h>
 
 #include <QTest>
 
@@ -58,6 +58,8 @@ class TestCommandOutbox : public QObject
 private slots:
     void lineFollowsTheScript_data();
     void lineFollowsTheScript();
+    void everyCommandDroppedIsTold_data();
+    void everyCommandDroppedIsTold();
     void releaseLetsATurnQueue();
 };
 
@@ -84,9 +86,6 @@ void TestCommandOutbox::lineFollowsTheScript_data()
         << QStringList {"relay 3", "emergency"};
     QTest::newRow("a stop overtakes an unanswered release")
         << QStringList {"release", "emergency", "answer"} << QStringList {"release", "emergency"};
-    QTest::newRow("a flood sends one unanswered stop")
-        << QStringList {"emergency", "emergency", "emergency", "answer", "emergency", "emergency"}
-        << QStringList {"emergency", "emergency"};
     QTest::newRow("a turn waits for the release's answer")
         << QStringList {"release", "turn 9", "answer"} << QStringList {"release", "turn 9"};
     QTest::newRow("what comes after a stop goes")
@@ -101,32 +100,72 @@ void TestCommandOutbox::lineFollowsTheScript()
     CommandOutbox outbox;
     QStringList sent;
     for (const QString &step : script) {
-        if (step == QLatin1String("answer"))
+        if (step == QLatin1String("answer")) {
             outbox.answered();
-        else if (step == QLatin1String("emergency") && outbox.emergency())
+        } else if (step == QLatin1String("emergency")) {
+            // The stop goes around the outbox and takes the answer awaited.
+            outbox.dropAll(QStringLiteral("cancelled by the emergency stop"));
+            outbox.answered();
             sent << step;
-        else if (step != QLatin1String("emergency"))
-            outbox.put(command(step));
-        if (const std::optional<BridgeCommand> next = outbox.take())
-            sent << describe(*next);
+        } else {
+            outbox.put({0, command(step)});
+        }
+        if (const std::optional<CommandOutbox::Entry> next = outbox.take())
+            sent << describe(next->command);
     }
     QCOMPARE(sent, line);
+}
+
+void TestCommandOutbox::everyCommandDroppedIsTold_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QList<quint64>>("cancelled");
+
+    // Each put gets the next ticket, from 1; the first leaves at once.
+    QTest::newRow("a newer turn replaces the waiting one")
+        << QStringList {"turn 5", "turn 6", "turn 7"} << QList<quint64> {2};
+    QTest::newRow("a normal stop cancels the waiting turn")
+        << QStringList {"turn 5", "turn 6", "stop"} << QList<quint64> {2};
+    QTest::newRow("the emergency stop cancels everything waiting")
+        << QStringList {"turn 5", "relay 3", "release", "emergency"} << QList<quint64> {2, 3};
+}
+
+void TestCommandOutbox::everyCommandDroppedIsTold()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QList<quint64>, cancelled);
+
+    CommandOutbox outbox;
+    QList<quint64> told;
+    quint64 ticket = 0;
+    for (const QString &step : script) {
+        const QList<CommandEnding> endings = step == QLatin1String("emergency")
+            ? outbox.dropAll(QStringLiteral("cancelled by the emergency stop"))
+            : outbox.put({++ticket, command(step)});
+        for (const CommandEnding &ending : endings) {
+            QCOMPARE(ending.outcome, CommandEnding::Outcome::Cancelled);
+            QVERIFY(!ending.reason.isEmpty());
+            told << ending.ticket;
+        }
+        outbox.take();
+    }
+    QCOMPARE(told, cancelled);
 }
 
 void TestCommandOutbox::releaseLetsATurnQueue()
 {
     CommandOutbox outbox;
-    outbox.put(BridgeCommand::of(Kind::Release));
-    outbox.put(BridgeCommand::turnTo(9));
+    outbox.put({1, BridgeCommand::of(Kind::Release)});
+    outbox.put({2, BridgeCommand::turnTo(9)});
     QVERIFY(outbox.isReleasePending());
     QCOMPARE(outbox.waitingTurn(), 9);
     QVERIFY(outbox.take());
     QVERIFY(outbox.isReleasePending());
     // The stop takes the turn with it: no target stays named.
-    QVERIFY(outbox.emergency());
+    outbox.dropAll(QStringLiteral("cancelled by the emergency stop"));
+    outbox.answered();
     QVERIFY(!outbox.isReleasePending());
     QCOMPARE(outbox.waitingTurn(), std::nullopt);
-    QVERIFY(outbox.isStopUnanswered());
 }
 
 QTEST_GUILESS_MAIN(TestCommandOutbox)

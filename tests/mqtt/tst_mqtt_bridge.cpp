@@ -227,10 +227,21 @@ void TestMqttBridge::releaseThenEmergencyKeepsTheDeckHeld()
     probe.publish(rig.topic(QStringLiteral("set/emergency")), "");
     const QString stop = line(Protocol::CmdStop, {Protocol::StopEmergency});
     const QString status = line(Protocol::CmdStatusVragen);
-    // Settled: the second stop has gone out and a status asked after it.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.simulator().loggedDatagrams().count(stop) == 2
-                                 && rig.simulator().loggedDatagrams().lastIndexOf(status)
-                                     > rig.simulator().loggedDatagrams().lastIndexOf(stop),
+    // The senders of what waited hear that the stop cancelled it.
+    const auto cancelled = [&probe, &rig, before](const QString &command) {
+        for (const QByteArray &error : probe.payloadsSince(before, rig.topic(QStringLiteral("error")))) {
+            const QJsonObject said = QJsonDocument::fromJson(error).object();
+            if (said.value(QLatin1String("topic")).toString() == rig.topic(command)
+                && said.value(QLatin1String("error")).toString().contains(QLatin1String("cancelled by the emergency")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled(QStringLiteral("set/release")) && cancelled(QStringLiteral("set/relay")),
+                             Patience);
+    // Settled: a status asked after the last stop.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.simulator().loggedDatagrams().lastIndexOf(status)
+                                 > rig.simulator().loggedDatagrams().lastIndexOf(stop),
                              Patience);
     QTRY_VERIFY_WITH_TIMEOUT(probe.state(BridgeRig::Id).value(QLatin1String("emergency")).toBool(), Patience);
     const QStringList sent = rig.simulator().loggedDatagrams();

@@ -8,7 +8,7 @@
 
 #include <link/Datagram.h>
 #include <link/Protocol.h>
-#include <mqtt/TurntableState.h>
+#include <bridge/TurntableState.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -11,7 +11,7 @@
 
 #include <link/Datagram.h>
 #include <link/Protocol.h>
-#include <mqtt/SessionMessages.h>
+#include <session/SessionMessages.h>
 
 #include <QElapsedTimer>
 #include <QFile>

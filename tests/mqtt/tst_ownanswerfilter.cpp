@@ -3,7 +3,7 @@
 // split it; everything else passes byte for byte and in order.
 #include <link/Datagram.h>
 #include <link/Protocol.h>
-#include <mqtt/OwnAnswerFilter.h>
+#include <bridge/OwnAnswerFilter.h>
 
 #include <QTest>
 

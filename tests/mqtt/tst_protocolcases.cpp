@@ -2,9 +2,10 @@
 // reads too: what the panel takes for a position, a status word or a
 // turntable ID, and the payloads it writes, the C++ side reads alike.
 #include <link/Protocol.h>
-#include <mqtt/BridgeCommand.h>
-#include <mqtt/BridgeCommandLine.h>
-#include <mqtt/StatusWords.h>
+#include <topics/TurntableTopics.h>
+#include <bridge/BridgeCommand.h>
+#include <bridge/BridgeCommandLine.h>
+#include <topics/StatusWords.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -103,7 +104,7 @@ void TestProtocolCases::ids()
 {
     QFETCH(QString, id);
     QFETCH(bool, valid);
-    QCOMPARE(BridgeCommandLine::isValidId(id), valid);
+    QCOMPARE(TurntableTopics::isValidId(id), valid);
 }
 
 void TestProtocolCases::turnPayloads_data()

@@ -1,8 +1,8 @@
 // The configuration session's requests, answers and topics as both ends
 // read them: what fits is read back as written, nothing else is read at
 // all.
-#include <mqtt/SessionMessages.h>
-#include <mqtt/SessionTopics.h>
+#include <session/SessionMessages.h>
+#include <session/SessionTopics.h>
 
 #include <QSet>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The turnouts layout software watches: what the broker must hold for a
 // state, and what the bridge publishes as commands, its own echoes and the
 // deck's moves follow each other.
-#include <mqtt/TurnoutBook.h>
+#include <bridge/TurnoutBook.h>
 
 #include <QTest>
 

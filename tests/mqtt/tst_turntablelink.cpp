@@ -5,7 +5,7 @@
 
 #include <link/Datagram.h>
 #include <link/Protocol.h>
-#include <mqtt/TurntableLink.h>
+#include <bridge/TurntableLink.h>
 #include <tests/support/RigStep.h>
 
 #include <QSignalSpy>
@@ -89,6 +89,10 @@ private slots:
     void emergencyWhileLentIsObeyedAndKeptFromTheSession();
     void sessionGoodbyeEndsNothingAndTheRvcIsGreetedAgain();
     void lostPortWhileLentIsTold();
+    void stopWrittenAsTheGreetingFailsIsHeld();
+    void stopLandsBetweenTheSessionsDatagrams();
+    void sessionGrantedWhileReturningHearsOnlyItsOwn();
+    void aFloodingSessionIsEnded();
 };
 
 void TestTurntableLink::lostAnswers_data()
@@ -136,9 +140,12 @@ void TestTurntableLink::emergencyWhileTheRvcIsGreeted()
     rig.link.start();
     // The port is open, the greeting not answered yet.
     QCOMPARE(rig.submit(Kind::Emergency), std::nullopt);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.link.state().holdsEmergency(), Patience);
+    // Held from the press on; online only once the RVC has said where it
+    // stands, which comes after the stop's answer.
+    QVERIFY(rig.link.state().holdsEmergency());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.link.state().holdsEmergency() && !rig.link.isEmergencySettling(), Patience);
     QVERIFY(rig.rvc.model().isEmergencyStopped());
-    QCOMPARE(rig.link.availability(), TurntableLink::Availability::Online);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.link.availability(), TurntableLink::Availability::Online, Patience);
     QVERIFY(!rig.link.state().aligned);
 }
 
@@ -236,11 +243,17 @@ void TestTurntableLink::lostLinkTellsNothingOldAsNew()
     QTRY_COMPARE_WITH_TIMEOUT(rig.link.availability(), TurntableLink::Availability::NoDevice, Patience);
     QCOMPARE(rig.link.state().emergency, true);
     QVERIFY(!rig.link.state().aligned);
-    // The stop pressed while no port is open has nowhere to go.
-    QVERIFY(rig.submit(Kind::Emergency).has_value());
+    // The stop pressed while no port is open is told, held, and goes as
+    // soon as there is one.
+    const int stopsBefore = rig.rvc.count(Stop);
+    QCOMPARE(rig.submit(Kind::Emergency), std::nullopt);
+    QCOMPARE(rig.problems.size(), 1);
+    QVERIFY2(rig.problems.constFirst().contains(QLatin1String("as soon as it is back")),
+             qPrintable(rig.problems.constFirst()));
 
     rig.rvc.plugIn();
     QTRY_COMPARE_WITH_TIMEOUT(rig.link.availability(), TurntableLink::Availability::Online, Patience);
+    QVERIFY(rig.rvc.count(Stop) > stopsBefore);
     for (const TurntableState &state : rig.states.mid(before)) {
         QCOMPARE(state.emergency, true);
         QVERIFY(!state.aligned);
@@ -323,6 +336,79 @@ void TestTurntableLink::lostPortWhileLentIsTold()
     rig.rvc.plugIn();
     QTRY_COMPARE_WITH_TIMEOUT(rig.link.availability(), TurntableLink::Availability::Online, Patience);
     QVERIFY(rig.link.lend(Holder));
+}
+
+void TestTurntableLink::stopWrittenAsTheGreetingFailsIsHeld()
+{
+    Rig rig;
+    // An RVC that takes nothing in: neither the stop and its second
+    // writing, nor the greeting and its second try.
+    rig.rvc.controller().setIgnoresEmergency(true);
+    rig.rvc.controller().loseAnswers(4);
+    rig.link.start();
+    QCOMPARE(rig.submit(Kind::Emergency), std::nullopt);
+    QCOMPARE(rig.rvc.count(Stop), 1);
+    QCOMPARE(rig.link.state().emergency, true);
+    // Written once more, then told, whatever the greeting does meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.problems.isEmpty(), Patience);
+    QVERIFY2(rig.problems.constLast().contains(QLatin1String("emergency stop")), qPrintable(rig.problems.constLast()));
+    QCOMPARE(rig.rvc.count(Stop), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.link.availability(), TurntableLink::Availability::NoAnswer, Patience);
+    // Once the RVC answers, only its own word counts.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.link.availability(), TurntableLink::Availability::Online, Patience);
+    QCOMPARE(rig.link.state().emergency, false);
+}
+
+void TestTurntableLink::stopLandsBetweenTheSessionsDatagrams()
+{
+    Rig rig(2);
+    RIG_STEP(rig.startLent());
+    const QByteArray turn = Datagram::frame(Protocol::CmdDraaiNaar, {Protocol::DirectionRight, 30, 0});
+    rig.link.relayToLine(turn.left(3));
+    QCOMPARE(rig.submit(Kind::Emergency), std::nullopt);
+    rig.link.relayToLine(turn.mid(3));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.link.state().holdsEmergency() && !rig.link.isEmergencySettling(), Patience);
+    // The RVC read the stop whole, and nothing of the turn begun before it.
+    QCOMPARE(rig.rvc.count(Stop), 1);
+    QCOMPARE(rig.rvc.count(QStringLiteral("5 [1,30,0]")), 0);
+    QVERIFY(!rig.rvc.model().isTurning());
+}
+
+void TestTurntableLink::sessionGrantedWhileReturningHearsOnlyItsOwn()
+{
+    Rig rig(2);
+    RIG_STEP(rig.startLent());
+    rig.relay(Protocol::CmdVerbreken);
+    rig.link.takeBack();
+    // Another session asks at once: it gets the line once the first one's
+    // goodbye has had its time, and hears nothing of it.
+    QSignalSpy started(&rig.link, &TurntableLink::relayStarted);
+    QVERIFY(rig.link.lend(Holder));
+    QCOMPARE(started.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, Patience);
+    rig.relayed.clear();
+    rig.relay(Protocol::CmdStatusVragen);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.relayed.isEmpty(), Patience);
+    QCOMPARE(rig.relayed, Datagram::frame(Protocol::CmdStatusVragen, {0, 2}));
+}
+
+void TestTurntableLink::aFloodingSessionIsEnded()
+{
+    Rig rig(2);
+    RIG_STEP(rig.startLent());
+    QSignalSpy lost(&rig.link, &TurntableLink::relayLost);
+    QByteArray flood;
+    while (flood.size() <= SessionRelay::MaxHeld)
+        flood += Datagram::frame(Protocol::CmdStatusVragen);
+    rig.link.relayToLine(flood);
+    QCOMPARE(lost.size(), 1);
+    QVERIFY2(lost.constFirst().constFirst().toString().contains(QLatin1String("more than the line carries")),
+             qPrintable(lost.constFirst().constFirst().toString()));
+    QVERIFY(!rig.link.isLent());
+    QVERIFY(rig.link.heldForLine() == 0);
+    // The line comes back as after any session.
+    QCOMPARE(rig.turnTo(5), std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.standsAt(5), Patience);
 }
 
 QTEST_GUILESS_MAIN(TestTurntableLink)

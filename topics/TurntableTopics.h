@@ -10,6 +10,19 @@ class TurntableTopics
 public:
     TurntableTopics(const QString &root, const QString &channel, const QString &id);
 
+    // A turntable ID: [a-z0-9_-]{1,32}.
+    static bool isValidId(const QString &id);
+    // The root of the bridge's own topics: topic levels joined by '/', none
+    // empty, without wildcards, not one of the broker's own ('$...').
+    static bool isValidRoot(const QString &root);
+    // Every turntable's status under root, and the ID a status topic
+    // names (empty for any other topic).
+    static QString allStatuses(const QString &root) { return root + QStringLiteral("/+/status"); }
+    static QString idOfStatus(const QString &root, const QString &topic);
+
+    // ROOT/ID/: where the turntable's own topics begin.
+    QString base() const { return base_; }
+
     QString status() const { return base_ + QStringLiteral("status"); }
     QString state() const { return base_ + QStringLiteral("state"); }
     QString error() const { return base_ + QStringLiteral("error"); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TurntableTopics.h"
+#include <topics/TurntableTopics.h>
 
 #include <QByteArray>
 #include <QString>

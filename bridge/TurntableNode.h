@@ -1,13 +1,14 @@
 #pragma once
 
 #include "BridgeOptions.h"
-#include "HomeAssistantDiscovery.h"
-#include "MqttClient.h"
 #include "SessionDesk.h"
-#include "SessionTopics.h"
 #include "TurnoutBook.h"
 #include "TurntableLink.h"
-#include "TurntableTopics.h"
+
+#include <homeassistant/HomeAssistantDiscovery.h>
+#include <mqtt/MqttClient.h>
+#include <session/SessionTopics.h>
+#include <topics/TurntableTopics.h>
 
 #include <QHash>
 #include <QObject>
@@ -46,6 +47,7 @@ private:
     void onMessage(const QString &topic, const QByteArray &payload, bool retained);
     void onOversized(const QString &topic, qsizetype size, bool retained);
     void take(const QString &topic, const QByteArray &payload, const BridgeCommand &command);
+    void onCommandEnded(const CommandEnding &ending);
     void refuse(const QString &topic, const QByteArray &payload, const QString &error);
     void publishError(const QString &error, const std::optional<QString> &topic = std::nullopt,
                       const QByteArray &payload = {});
@@ -65,6 +67,15 @@ private:
     QHash<QString, QByteArray> published_;
     TurnoutBook turnouts_;
     std::unique_ptr<HomeAssistantDiscovery> discovery_;
+    // Where each command taken and not yet ended came from, so that its
+    // sender hears if it is refused or cancelled later.
+    struct Origin
+    {
+        QString topic;
+        QByteArray payload;
+    };
+    QHash<quint64, Origin> origins_;
+    quint64 lastTicket_ = 0;
     // Made once: the sensors are gone through at every change of the state.
     QStringList raySensors_;
     int partsRunning_ = 0;

@@ -1,9 +1,9 @@
 #include "BridgeCommandLine.h"
 
-#include "BrokerAddress.h"
-#include "PasswordFile.h"
-
 #include <client/WaitSeconds.h>
+#include <mqtt/BrokerAddress.h>
+#include <mqtt/PasswordFile.h>
+#include <topics/TurntableTopics.h>
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
@@ -188,18 +188,6 @@ QString defaultClientId()
 
 } // namespace
 
-bool isValidId(const QString &id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9_-]{1,32}$"));
-    return pattern.match(id).hasMatch();
-}
-
-bool isValidRoot(const QString &root)
-{
-    return !root.isEmpty() && !root.startsWith(QLatin1Char('$')) && !hasWildcardOrNul(root)
-        && !root.split(QLatin1Char('/')).contains(QString());
-}
-
 Result parse(const QStringList &arguments)
 {
     Parser p;
@@ -251,7 +239,7 @@ Result parse(const QStringList &arguments)
         if (equals < 0 || port.isEmpty())
             return failure(
                 CommandLine::invalidValue(entry, p.turntable.names().constFirst(), QStringLiteral("ID=PORT")));
-        if (!isValidId(id))
+        if (!TurntableTopics::isValidId(id))
             return failure(QStringLiteral("invalid turntable ID '%1': use 1 to 32 of a-z, 0-9, _ and -").arg(id));
         if (ids.contains(id))
             return failure(QStringLiteral("turntable ID '%1' given twice").arg(id));
@@ -272,12 +260,12 @@ Result parse(const QStringList &arguments)
         return failure(QStringLiteral("invalid value '%1' for --channel: empty, or ending in '/' (such as '/trains/'), "
                                       "not starting with '$', without + or #")
                            .arg(options.channel));
-    if (!isValidRoot(options.root))
+    if (!TurntableTopics::isValidRoot(options.root))
         return failure(topicLevelsRefusal(p.root, options.root));
     options.discovery = !p.parser.isSet(p.noDiscovery);
     if (p.parser.isSet(p.discoveryPrefix))
         options.discoveryPrefix = p.parser.value(p.discoveryPrefix);
-    if (!isValidRoot(options.discoveryPrefix))
+    if (!TurntableTopics::isValidRoot(options.discoveryPrefix))
         return failure(topicLevelsRefusal(p.discoveryPrefix, options.discoveryPrefix));
 
     options.username = p.parser.value(p.username);

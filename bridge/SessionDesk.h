@@ -1,7 +1,8 @@
 #pragma once
 
-#include "SessionMessages.h"
-#include "SessionTopics.h"
+#include <session/SessionHeartbeat.h>
+#include <session/SessionMessages.h>
+#include <session/SessionTopics.h>
 
 #include <QByteArray>
 #include <QObject>
@@ -54,6 +55,5 @@ private:
     // A session ended while the broker was away, to be told when it is
     // back.
     QString lostToken_;
-    QTimer heartbeat_;
-    QTimer silence_;
+    SessionHeartbeat heartbeat_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SessionMessages.h"
+#include <session/SessionMessages.h>
 
 #include <QByteArray>
 #include <QString>

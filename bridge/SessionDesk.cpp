@@ -2,7 +2,7 @@
 
 #include "TurntableLink.h"
 
-#include "MqttClient.h"
+#include <mqtt/MqttClient.h>
 
 #include <QLoggingCategory>
 
@@ -21,11 +21,8 @@ SessionDesk::SessionDesk(const SessionTopics &topics, TurntableLink &link, MqttC
     connect(&link_, &TurntableLink::relayStarted, this, &SessionDesk::onRelayStarted);
     connect(&link_, &TurntableLink::relayed, this, &SessionDesk::onRelayed);
     connect(&link_, &TurntableLink::relayLost, this, &SessionDesk::onRelayLost);
-    heartbeat_.setInterval(SessionMessages::HeartbeatMs);
-    connect(&heartbeat_, &QTimer::timeout, this, [this] { onRelayed({}); });
-    silence_.setSingleShot(true);
-    silence_.setInterval(SessionMessages::SilenceMs);
-    connect(&silence_, &QTimer::timeout, this, &SessionDesk::onSilence);
+    connect(&heartbeat_, &SessionHeartbeat::beatDue, this, [this] { onRelayed({}); });
+    connect(&heartbeat_, &SessionHeartbeat::silent, this, &SessionDesk::onSilence);
 }
 
 bool SessionDesk::take(const QString &topic, const QByteArray &payload)
@@ -40,7 +37,7 @@ bool SessionDesk::take(const QString &topic, const QByteArray &payload)
     case SessionTopics::Route::Kind::ToRvc:
         if (route.token != token_ || !granted_)
             break;
-        silence_.start();
+        heartbeat_.heard();
         if (!payload.isEmpty())
             link_.relayToLine(payload);
         break;
@@ -90,7 +87,6 @@ void SessionDesk::onRelayStarted()
     granted_ = true;
     answer(token_, {Answer::Kind::Granted});
     heartbeat_.start();
-    silence_.start();
 }
 
 void SessionDesk::onRelayed(const QByteArray &bytes)
@@ -99,7 +95,7 @@ void SessionDesk::onRelayed(const QByteArray &bytes)
         return;
     // At most once, as the session's bytes all go (SessionMessages).
     client_.publish(topics_.fromRvc(token_), bytes, false, MqttClient::Delivery::AtMostOnce);
-    heartbeat_.start();
+    heartbeat_.sent();
 }
 
 void SessionDesk::onRelayLost(const QString &reason)
@@ -107,7 +103,6 @@ void SessionDesk::onRelayLost(const QString &reason)
     if (token_.isEmpty())
         return;
     heartbeat_.stop();
-    silence_.stop();
     const Answer told = granted_ ? Answer {Answer::Kind::Ended, {}, reason} : Answer {Answer::Kind::Offline};
     answer(std::exchange(token_, {}), told);
 }
@@ -118,7 +113,6 @@ void SessionDesk::end(const QString &token)
         return;
     token_.clear();
     heartbeat_.stop();
-    silence_.stop();
     link_.takeBack();
 }
 

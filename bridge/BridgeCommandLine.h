@@ -18,11 +18,4 @@ using Result = CommandLine::Reading<BridgeOptions>;
 
 Result parse(const QStringList &arguments);
 
-// A turntable ID: [a-z0-9_-]{1,32}.
-bool isValidId(const QString &id);
-
-// The root of the bridge's own topics: topic levels joined by '/', none
-// empty, without wildcards, not one of the broker's own ('$...').
-bool isValidRoot(const QString &root);
-
 } // namespace BridgeCommandLine

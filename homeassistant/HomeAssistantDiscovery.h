@@ -1,7 +1,8 @@
 #pragma once
 
 #include "HomeAssistantConfig.h"
-#include "TurntableTopics.h"
+
+#include <topics/TurntableTopics.h>
 
 #include <QObject>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "TurntableNode.h"
 
 #include "BridgeCommand.h"
-#include "StatusWords.h"
 
 #include <link/Protocol.h>
+#include <topics/StatusWords.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,6 +82,7 @@ TurntableNode::TurntableNode(const BridgeOptions &options, const BridgeOptions::
     connect(&link_, &TurntableLink::availabilityChanged, this, &TurntableNode::publishStatus);
     connect(&link_, &TurntableLink::stateChanged, this, &TurntableNode::publishState);
     connect(&link_, &TurntableLink::problem, this, [this](const QString &message) { publishError(message); });
+    connect(&link_, &TurntableLink::commandEnded, this, &TurntableNode::onCommandEnded);
     connect(&link_, &TurntableLink::stopped, this, &TurntableNode::partStopped);
     connect(&client_, &MqttClient::stopped, this, &TurntableNode::partStopped);
 }
@@ -212,9 +213,24 @@ void TurntableNode::onOversized(const QString &topic, qsizetype size, bool retai
 
 void TurntableNode::take(const QString &topic, const QByteArray &payload, const BridgeCommand &command)
 {
-    const std::optional<QString> refusal = link_.submit(command);
-    if (refusal)
+    const quint64 ticket = ++lastTicket_;
+    origins_.insert(ticket, {topic, payload});
+    const std::optional<QString> refusal = link_.submit(command, ticket);
+    if (refusal) {
+        origins_.remove(ticket);
         refuse(topic, payload, *refusal);
+    }
+}
+
+void TurntableNode::onCommandEnded(const CommandEnding &ending)
+{
+    const auto origin = origins_.constFind(ending.ticket);
+    if (origin == origins_.constEnd())
+        return;
+    const Origin from = *origin;
+    origins_.erase(origin);
+    if (ending.outcome != CommandEnding::Outcome::Done)
+        refuse(from.topic, from.payload, ending.reason);
 }
 
 void TurntableNode::refuse(const QString &topic, const QByteArray &payload, const QString &error)

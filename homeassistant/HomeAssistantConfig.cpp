@@ -1,8 +1,7 @@
 #include "HomeAssistantConfig.h"
 
-#include "StatusWords.h"
-
 #include <link/Protocol.h>
+#include <topics/StatusWords.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

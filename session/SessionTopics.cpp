@@ -2,8 +2,10 @@
 
 #include "SessionMessages.h"
 
+#include <topics/TurntableTopics.h>
+
 SessionTopics::SessionTopics(const QString &root, const QString &id)
-    : base_(QStringLiteral("%1/%2/session/").arg(root, id))
+    : base_(TurntableTopics(root, {}, id).base() + QStringLiteral("session/"))
 { }
 
 QStringList SessionTopics::bridgeSubscriptions() const

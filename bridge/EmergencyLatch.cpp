@@ -1,0 +1,34 @@
+#include "EmergencyLatch.h"
+
+bool EmergencyLatch::press()
+{
+    if (phase_ != Phase::Idle)
+        return false;
+    phase_ = Phase::Held;
+    writes_ = 0;
+    return true;
+}
+
+void EmergencyLatch::written()
+{
+    phase_ = Phase::Written;
+    ++writes_;
+}
+
+void EmergencyLatch::lineLost()
+{
+    if (phase_ == Phase::Idle)
+        return;
+    phase_ = Phase::Held;
+    writes_ = 0;
+}
+
+EmergencyLatch::Overdue EmergencyLatch::overdue()
+{
+    if (phase_ == Phase::Written && writes_ < 2) {
+        phase_ = Phase::Held;
+        return Overdue::WriteAgain;
+    }
+    phase_ = Phase::Idle;
+    return Overdue::GiveUp;
+}
