@@ -17,7 +17,9 @@
 namespace {
 const QString Host = QStringLiteral("127.0.0.1");
 const QString FloorTopic = QStringLiteral("bench/floor");
-const TurntableTopics Topics(QStringLiteral("rvc"), {}, QStringLiteral("tt1"));
+const QString Root = QStringLiteral("rvc");
+const QString Id = QStringLiteral("tt1");
+const TurntableTopics Topics(Root, {}, Id);
 const QString PositionTopic = Topics.command(QStringLiteral("position"));
 const QString StateTopic = Topics.state();
 const QString StatusTopic = Topics.status();
@@ -51,7 +53,9 @@ constexpr int EndPatienceMs = 5000;
 constexpr qsizetype KeptOutput = 16 * 1024;
 // Resident memory target, in bytes.
 constexpr qint64 MemoryTarget = 15'000'000;
-constexpr qint64 MarginNs = 1'000'000;
+// How far above the broker's own floor the median of a path through the
+// bridge may lie.
+constexpr qint64 MarginNs = 500'000;
 
 double ms(qint64 ns)
 {
@@ -155,9 +159,13 @@ void BridgeBench::enter(Phase phase)
     case Phase::BridgeStarting:
         startBridge();
         break;
+    case Phase::Flood:
+        stall_.stop();
+        idleMemory_ = ProcessMemory::of(bridge_.processId());
+        startFlood();
+        break;
     case Phase::Ending:
         stall_.stop();
-        memory_ = ProcessMemory::of(bridge_.processId());
         printFigures();
         // SIGTERM: the bridge says goodbye to the RVC and leaves.
         bridge_.terminate();
@@ -178,6 +186,20 @@ void BridgeBench::startBridge()
     };
     bridge_.start(options_.bridgeProgram, arguments);
     stall_.start(BridgePatienceMs);
+}
+
+void BridgeBench::startFlood()
+{
+    stops_ = std::make_unique<StopUnderFlood>(options_.stops, BrokerAddress {Host, broker_.port()}, Root, Id,
+                                              *publisher_, *subscriber_, probe_);
+    connect(stops_.get(), &StopUnderFlood::failed, this, &BridgeBench::fail);
+    connect(stops_.get(), &StopUnderFlood::done, this, [this] {
+        // Read while the flood still runs, before the session ends.
+        floodMemory_ = ProcessMemory::of(bridge_.processId());
+        stops_->finish();
+        enter(Phase::Ending);
+    });
+    stops_->start();
 }
 
 void BridgeBench::beginSample()
@@ -232,7 +254,7 @@ void BridgeBench::endSample(qint64 ns)
         enter(Phase::Report);
         break;
     case Phase::Report:
-        enter(Phase::Ending);
+        enter(Phase::Flood);
         break;
     default:
         break;
@@ -281,9 +303,9 @@ void BridgeBench::onMessage(const QString &topic, const QByteArray &payload, boo
         endSample(now - sentNs_);
 }
 
-void BridgeBench::onDatagram(int code, qint64 atNs)
+void BridgeBench::onDatagram(const QByteArray &bytes, qint64 atNs)
 {
-    if (phase_ == Phase::Command && code == Protocol::CmdDraaiNaar && lineNs_ < 0)
+    if (phase_ == Phase::Command && static_cast<unsigned char>(bytes.at(1)) == Protocol::CmdDraaiNaar && lineNs_ < 0)
         lineNs_ = atNs;
 }
 
@@ -320,20 +342,26 @@ void BridgeBench::printFigures() const
     std::printf("%-42s %7.3f ms %7.3f ms\n", "floor: broker publish -> receive", ms(floor_.medianNs()),
                 ms(floor_.p99Ns()));
     const qint64 limit = floor_.medianNs() + MarginNs;
-    std::printf("%-42s %7.3f ms %7.3f ms   target: median within 1 ms of the floor: %s\n",
+    std::printf("%-42s %7.3f ms %7.3f ms   target: median within 0.5 ms of the floor: %s\n",
                 "command published -> datagram on the line", ms(command_.medianNs()), ms(command_.p99Ns()),
                 verdict(command_.medianNs() <= limit));
-    std::printf("%-42s %7.3f ms %7.3f ms   target: median within 1 ms of the floor: %s\n",
+    std::printf("%-42s %7.3f ms %7.3f ms   target: median within 0.5 ms of the floor: %s\n",
                 "report on the line -> state received", ms(report_.medianNs()), ms(report_.p99Ns()),
                 verdict(report_.medianNs() <= limit));
-    if (memory_.nowKb < 0) {
-        std::printf("rvc-mqtt resident memory: unknown\n");
-    } else {
-        const qint64 bytes = memory_.nowKb * 1024;
-        std::printf("%-42s %7.1f MB (peak %.1f MB)   target: under 15 MB: %s\n", "rvc-mqtt resident memory (VmRSS)",
-                    static_cast<double>(bytes) / 1e6, static_cast<double>(memory_.peakKb * 1024) / 1e6,
+    if (stops_)
+        stops_->printFigures();
+    const auto printMemory = [&verdict](const char *label, const ProcessMemory::Resident &memory) {
+        if (memory.nowKb < 0) {
+            std::printf("%-42s unknown\n", label);
+            return;
+        }
+        const qint64 bytes = memory.nowKb * 1024;
+        std::printf("%-42s %7.1f MB (peak %.1f MB)   target: under 15 MB: %s\n", label,
+                    static_cast<double>(bytes) / 1e6, static_cast<double>(memory.peakKb * 1024) / 1e6,
                     verdict(bytes < MemoryTarget));
-    }
+    };
+    printMemory("rvc-mqtt resident memory (VmRSS), idle", idleMemory_);
+    printMemory("rvc-mqtt VmRSS under the session's flood", floodMemory_);
     std::fflush(stdout);
 }
 

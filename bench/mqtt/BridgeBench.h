@@ -3,6 +3,7 @@
 #include "LatencySamples.h"
 #include "LineProbe.h"
 #include "ProcessMemory.h"
+#include "StopUnderFlood.h"
 
 #include <fixtures/BrokerProcess.h>
 #include <sim/pty/PtyDevice.h>
@@ -21,14 +22,20 @@ class Simulator;
 // One run of the bridge benchmark, on the event loop from start to
 // finished(): a broker, an RVC simulated in this process on a
 // pseudo-terminal, rvc-mqtt serving it, and two MQTT clients of the
-// benchmark's own. Three paths are timed one sample at a time, each sample
+// benchmark's own. Four paths are timed one sample at a time, each sample
 // started once the one before has fully landed:
 //
 //  - floor: one client publishes, the other receives, through the broker;
 //  - command: ROOT/ID/set/position published until the turn datagram has
 //    been decoded at the simulator's end of the line;
 //  - report: a position report written into the line until the state it
-//    brings is received on ROOT/ID/state.
+//    brings is received on ROOT/ID/state;
+//  - emergency stop under a flood: ROOT/ID/set/emergency published until
+//    the stop datagram has been decoded, while a configuration session
+//    keeps the bridge's relay full (StopUnderFlood).
+//
+// The bridge's resident memory is read twice: idle, after the reports, and
+// with the session's flood running, after the last stop.
 //
 // The simulator runs here rather than as rvc-sim so that both ends of each
 // path are read from the same clock with nothing in between: its log is a
@@ -49,6 +56,7 @@ public:
         // Not counted: connections, caches and the broker's first routes
         // settle in these.
         int warmUp = 50;
+        StopUnderFlood::Options stops;
     };
 
     explicit BridgeBench(const Options &options, QObject *parent = nullptr);
@@ -62,13 +70,14 @@ signals:
     void finished(int status);
 
 private:
-    enum class Phase { Connecting, Floor, BridgeStarting, Command, Report, Ending, Done };
+    enum class Phase { Connecting, Floor, BridgeStarting, Command, Report, Flood, Ending, Done };
 
     void onClientConnected();
     void onMessage(const QString &topic, const QByteArray &payload, bool retained);
     void onStateMessage(const QByteArray &payload);
-    void onDatagram(int code, qint64 atNs);
+    void onDatagram(const QByteArray &bytes, qint64 atNs);
     void startBridge();
+    void startFlood();
     void enter(Phase phase);
     void beginSample();
     void endSample(qint64 ns);
@@ -85,6 +94,7 @@ private:
     std::unique_ptr<Simulator> simulator_;
     std::unique_ptr<MqttClient> publisher_;
     std::unique_ptr<MqttClient> subscriber_;
+    std::unique_ptr<StopUnderFlood> stops_;
     QProcess bridge_;
     QByteArray bridgeOutput_;
     QTimer stall_;
@@ -99,6 +109,7 @@ private:
     LatencySamples floor_;
     LatencySamples command_;
     LatencySamples report_;
-    ProcessMemory::Resident memory_;
+    ProcessMemory::Resident idleMemory_;
+    ProcessMemory::Resident floodMemory_;
     int endStatus_ = 0;
 };

@@ -3,7 +3,8 @@
 #include <QList>
 #include <QtGlobal>
 
-// Times of one path, in nanoseconds, and their median and 99th percentile.
+// Times of one path, in nanoseconds, and their median, 99th percentile and
+// greatest.
 class LatencySamples
 {
 public:
@@ -17,6 +18,7 @@ public:
     qint64 percentileNs(double share) const;
     qint64 medianNs() const { return percentileNs(0.5); }
     qint64 p99Ns() const { return percentileNs(0.99); }
+    qint64 maxNs() const { return percentileNs(1.0); }
 
 private:
     QList<qint64> samples_;

@@ -2,9 +2,6 @@
 
 #include "LatencySamples.h"
 
-#include <QByteArray>
-#include <QList>
-
 LineProbe::LineProbe(QObject *parent)
     : QIODevice(parent)
 {
@@ -19,13 +16,11 @@ qint64 LineProbe::readData(char *, qint64)
 qint64 LineProbe::writeData(const char *data, qint64 size)
 {
     const qint64 now = LatencySamples::nowNs();
-    // "AA 05 02 01 02 2C": start byte, code, length, payload, checksum.
+    // "C1 05 03 01 02 00 44": start byte, code, length, payload, checksum.
     for (const QByteArray &line : QByteArray(data, size).split('\n')) {
-        const QList<QByteArray> bytes = line.split(' ');
-        bool ok = false;
-        const int code = bytes.size() > 1 ? bytes.at(1).toInt(&ok, 16) : 0;
-        if (ok)
-            emit datagram(code, now);
+        const QByteArray bytes = QByteArray::fromHex(line);
+        if (bytes.size() > 1)
+            emit datagram(bytes, now);
     }
     return size;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 
 // Stands in for the simulator's log file: the simulator writes one line
@@ -12,8 +13,9 @@ public:
     explicit LineProbe(QObject *parent = nullptr);
 
 signals:
-    // code: the datagram's command code; atNs: steady-clock nanoseconds.
-    void datagram(int code, qint64 atNs);
+    // bytes: the whole datagram, start byte to checksum; atNs: steady-clock
+    // nanoseconds.
+    void datagram(const QByteArray &bytes, qint64 atNs);
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

@@ -1,9 +1,14 @@
 // How long the MQTT bridge adds to a command and to a report, against the
-// broker's own time between two clients, and how much memory it keeps.
-// Starts a mosquitto of its own on a free port of 127.0.0.1 and rvc-mqtt
-// from this folder (or RVC_MQTT); the RVC is simulated in this process.
+// broker's own time between two clients; how long an emergency stop takes
+// to the line while a configuration session floods it; and how much memory
+// the bridge keeps, idle and under that flood. Starts a mosquitto of its
+// own on a free port of 127.0.0.1 and rvc-mqtt from this folder (or
+// RVC_MQTT); the RVC is simulated in this process.
 //
-//   bench-mqtt [--samples N]
+//   bench-mqtt [--samples N] [--stops N]
+//
+// --samples: samples of each of the first three paths; --stops: emergency
+// stops timed under the flood.
 
 #include "BridgeBench.h"
 
@@ -21,16 +26,22 @@ int main(int argc, char *argv[])
 
     BridgeBench::Options options;
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--samples")) {
-        bool ok = false;
-        options.samples = arguments.at(2).toInt(&ok);
-        if (!ok || options.samples < 1) {
-            std::fprintf(stderr, "bench-mqtt: invalid value '%s' for --samples\n", qPrintable(arguments.at(2)));
+    for (qsizetype i = 1; i < arguments.size(); i += 2) {
+        const QString &name = arguments.at(i);
+        int *count = name == QLatin1String("--samples") ? &options.samples
+            : name == QLatin1String("--stops")          ? &options.stops.samples
+                                                        : nullptr;
+        if (!count || i + 1 >= arguments.size()) {
+            std::fprintf(stderr, "usage: bench-mqtt [--samples N] [--stops N]\n");
             return 2;
         }
-    } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: bench-mqtt [--samples N]\n");
-        return 2;
+        bool ok = false;
+        *count = arguments.at(i + 1).toInt(&ok);
+        if (!ok || *count < 1) {
+            std::fprintf(stderr, "bench-mqtt: invalid value '%s' for %s\n", qPrintable(arguments.at(i + 1)),
+                         qPrintable(name));
+            return 2;
+        }
     }
     const QString fromEnvironment = qEnvironmentVariable("RVC_MQTT");
     options.bridgeProgram = fromEnvironment.isEmpty()
