@@ -5,8 +5,10 @@ RVC_APP_PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev libmo
 # Building the tests and the benchmarks (./test.sh); the network tests start
 # a broker of their own, and the broker-link tests put a TLS broker with
 # certificates of their own behind a slow link in a network namespace; the
-# Home Assistant test renders the bridge's templates with Jinja:
-RVC_TEST_PACKAGES=(libbenchmark-dev mosquitto mosquitto-clients openssl iproute2 nftables python3 python3-jinja2)
+# Home Assistant test renders the bridge's templates with Jinja; the bridge's
+# random test draws its steps with RapidCheck:
+RVC_TEST_PACKAGES=(libbenchmark-dev mosquitto mosquitto-clients openssl iproute2 nftables python3 python3-jinja2
+                   librapidcheck-dev)
 # The fuzz targets (./test.sh unless RVC_SKIP_FUZZ=1, fuzz/run.sh):
 RVC_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # A virtual display for the start-up figures and the screenshots:
