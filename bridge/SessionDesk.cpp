@@ -49,6 +49,23 @@ bool SessionDesk::take(const QString &topic, const QByteArray &payload)
     return true;
 }
 
+bool SessionDesk::takeOversized(const QString &topic, qsizetype size)
+{
+    const SessionTopics::Route route = topics_.route(topic);
+    if (route.kind == SessionTopics::Route::Kind::None)
+        return false;
+    if (route.kind == SessionTopics::Route::Kind::ToRvc && route.token == token_ && granted_) {
+        const QString why
+            = QStringLiteral("the configuration session sent %1 bytes in one message, more than rvc-mqtt reads")
+                  .arg(size);
+        qCWarning(deskLog, "ended the configuration session from %s: %s", qUtf8Printable(holder_.host),
+                  qUtf8Printable(why));
+        end(token_);
+        answer(route.token, {Answer::Kind::Ended, {}, why});
+    }
+    return true;
+}
+
 void SessionDesk::onOpen(const QByteArray &payload)
 {
     const std::optional<SessionMessages::Request> request = SessionMessages::readRequest(payload);

@@ -29,6 +29,9 @@ public:
     // A message on one of SessionTopics::bridgeSubscriptions(); false for
     // any other topic.
     bool take(const QString &topic, const QByteArray &payload);
+    // A message on one of those topics too long to be read: a session that
+    // sends one is ended, as one that sends more than the line carries.
+    bool takeOversized(const QString &topic, qsizetype size);
 
     void onConnected();
     void onDisconnected();

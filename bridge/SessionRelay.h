@@ -22,6 +22,8 @@ public:
     // The oldest whole datagram, if any.
     std::optional<QByteArray> next();
     bool hasWhole() const { return !whole_.isEmpty(); }
+    // The size of the datagram next() gives; 0 for none.
+    qsizetype nextSize() const { return whole_.isEmpty() ? 0 : whole_.constFirst().size(); }
     // A datagram has begun and not ended.
     bool hasPartial() const { return !partial_.isEmpty(); }
     void dropPartial() { partial_.clear(); }

@@ -11,6 +11,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -21,11 +22,6 @@ using Kind = BridgeCommand::Kind;
 using Outcome = CommandEnding::Outcome;
 using Phase = LineLending::Phase;
 
-// The line carries ten bits a byte at 19200 baud.
-int lineMs(qsizetype bytes)
-{
-    return static_cast<int>((bytes * 10 * 1000 + 19199) / 19200);
-}
 } // namespace
 
 TurntableLink::TurntableLink(const Options &options, PortFactory ports, QObject *parent)
@@ -43,7 +39,7 @@ TurntableLink::TurntableLink(const Options &options, PortFactory ports, QObject 
     connect(&stopConfirm_, &QTimer::timeout, this, &TurntableLink::stopOverdue);
     returning_.setInterval(Protocol::GreetingDelayMs);
     connect(&returning_, &QTimer::timeout, this, &TurntableLink::giveBack);
-    connect(&pacer_, &QTimer::timeout, this, &TurntableLink::pump);
+    connect(&pacer_, &QTimer::timeout, this, &TurntableLink::onPacer);
     partial_.setInterval(PartialMs);
     connect(&partial_, &QTimer::timeout, this, [this] { relay_.dropPartial(); });
 }
@@ -81,7 +77,7 @@ void TurntableLink::pump()
             grant();
         break;
     case Phase::Lent:
-        writeSessionDatagram();
+        writeSessionDatagrams();
         break;
     case Phase::Returning:
         break;
@@ -179,21 +175,29 @@ bool TurntableLink::send(const CommandOutbox::Entry &entry)
     return true;
 }
 
-void TurntableLink::writeSessionDatagram()
+void TurntableLink::writeSessionDatagrams()
 {
+    // A port that has not handed its bytes to the device yet is behind the
+    // line already.
+    const bool portBehind = session_->link().port().bytesToWrite() > LineBudget::Burst;
+    while (relay_.hasWhole() && !portBehind && budget_.spend(relay_.nextSize()))
+        session_->link().writeThrough(*relay_.next());
     if (pacer_.isActive())
         return;
-    if (session_->link().port().bytesToWrite() > 0) {
+    if (portBehind)
         pacer_.start(1);
-        return;
-    }
-    const std::optional<QByteArray> datagram = relay_.next();
-    if (!datagram)
-        return;
-    session_->link().writeThrough(*datagram);
-    // The next one waits until the line has carried this one, so the port
-    // never holds more than a datagram for a stop to wait behind.
-    pacer_.start(lineMs(datagram->size()));
+    else if (relay_.hasWhole())
+        pacer_.start(std::max(1, budget_.msUntil(relay_.nextSize())));
+    else if (!budget_.isFull())
+        pacer_.start(std::max(1, budget_.msUntil(LineBudget::Burst)));
+}
+
+void TurntableLink::onPacer()
+{
+    budget_.refill(pacer_.interval());
+    pump();
+    if (!pacer_.isActive() && !budget_.isFull())
+        pacer_.start(std::max(1, budget_.msUntil(LineBudget::Burst)));
 }
 
 // --- The link's life -----------------------------------------------------
@@ -523,6 +527,7 @@ void TurntableLink::grant()
     relay_.clear();
     // Only what the line carries from now on is the session's.
     ownAnswers_.reset();
+    budget_.reset();
     session_->link().setWatching(true);
     qCInfo(linkLog, "%s: the RVC is lent to a configuration session from %s (%s)", qUtf8Printable(options_.id),
            qUtf8Printable(lending_.holder()->host), qUtf8Printable(lending_.holder()->program));

@@ -4,6 +4,7 @@
 #include "CommandEnding.h"
 #include "CommandOutbox.h"
 #include "EmergencyLatch.h"
+#include "LineBudget.h"
 #include "LineLending.h"
 #include "OwnAnswerFilter.h"
 #include "RvcReports.h"
@@ -147,7 +148,8 @@ private:
     bool send(const CommandOutbox::Entry &entry);
     void answeredThenPump();
 
-    void writeSessionDatagram();
+    void writeSessionDatagrams();
+    void onPacer();
     void grant();
     void giveBack();
     void endRelay(const QString &reason);
@@ -171,6 +173,7 @@ private:
     QList<quint64> stopTickets_;
     LineLending lending_;
     SessionRelay relay_;
+    LineBudget budget_;
     OwnAnswerFilter ownAnswers_;
     QString lastProblem_;
     bool stopping_ = false;
@@ -180,7 +183,7 @@ private:
     QTimer stopConfirm_;
     // The greeting delay after a session, watching only.
     QTimer returning_;
-    // The line is still carrying the session's last datagram.
+    // Refills the budget as the line carries what was written.
     QTimer pacer_;
     QTimer partial_;
 };

@@ -206,7 +206,7 @@ void TurntableNode::onMessage(const QString &topic, const QByteArray &payload, b
 
 void TurntableNode::onOversized(const QString &topic, qsizetype size, bool retained)
 {
-    if (retained || topics_.route(topic).kind == TurntableTopics::Route::Kind::None)
+    if (retained || desk_.takeOversized(topic, size) || topics_.route(topic).kind == TurntableTopics::Route::Kind::None)
         return;
     refuse(topic, {}, QStringLiteral("a payload of %1 bytes is not read: at most %2").arg(size).arg(MaxPayload));
 }

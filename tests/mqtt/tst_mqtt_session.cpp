@@ -115,6 +115,8 @@ private slots:
     void killedClientFreesTheRvc();
     void silentClientIsGivenUp();
     void brokerLostMidSession();
+    void floodingClientIsEnded_data();
+    void floodingClientIsEnded();
     void refusalsAreToldApart_data();
     void refusalsAreToldApart();
     void sessionTopicsObeyTheAccessRules_data();
@@ -292,6 +294,39 @@ void TestMqttSession::silentClientIsGivenUp()
              QByteArray(R"({"ended":"rvc-mqtt heard nothing from the client"})"));
     // While it lasted, the bridge said it was there.
     QVERIFY(rig.probe().payloadsSince(0, base + token + QStringLiteral("/from-rvc")).contains(QByteArray()));
+}
+
+void TestMqttSession::floodingClientIsEnded_data()
+{
+    QTest::addColumn<QList<int>>("messages");
+
+    // Sizes of the messages sent at once, in bytes of status requests.
+    QTest::newRow("one message too long to read") << QList<int> {1100};
+    QTest::newRow("more than the line carries in a second") << QList<int> {1000, 1000};
+}
+
+void TestMqttSession::floodingClientIsEnded()
+{
+    QFETCH(QList<int>, messages);
+
+    BridgeRig rig;
+    RIG_STEP(rig.startAll());
+    const QString token = SessionMessages::newToken();
+    const QString base = rig.topic(QStringLiteral("session/"));
+    rig.probe().publish(base + QStringLiteral("open"),
+                        SessionMessages::request({token, {QStringLiteral("attic-pc"), QStringLiteral("rvc-config")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().last(base + token + QStringLiteral("/reply")),
+                              QByteArray(R"({"granted":true})"), Patience);
+    const QByteArray status = Datagram::frame(Protocol::CmdStatusVragen);
+    for (const int size : messages)
+        rig.probe().publish(base + token + QStringLiteral("/to-rvc"), status.repeated(size / status.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(session(rig).isNull(), Patience);
+    const QJsonObject told = QJsonDocument::fromJson(rig.probe().last(base + token + QStringLiteral("/reply"))).object();
+    QVERIFY2(told.value(QLatin1String("ended")).toString().contains(QLatin1String("more than")),
+             rig.probe().last(base + token + QStringLiteral("/reply")).constData());
+    // The layout's commands go again.
+    rig.probe().publish(rig.topic(QStringLiteral("set/position")), "7");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().state(BridgeRig::Id).value(QLatin1String("position")).toInt(), 7, Patience);
 }
 
 void TestMqttSession::brokerLostMidSession()
