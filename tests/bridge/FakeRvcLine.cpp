@@ -149,11 +149,12 @@ void FakeRvcLine::note(Entry::Kind kind, const QString &text)
     record_.append({now(), kind, text});
 }
 
-QString FakeRvcLine::recordTail(int count) const
+QString FakeRvcLine::recordTail(qsizetype end, int count) const
 {
     static const char *const words[] = {"link wrote", "RVC read  ", "link read ", "          "};
     QStringList lines;
-    for (qsizetype i = std::max<qsizetype>(0, record_.size() - count); i < record_.size(); ++i) {
+    end = std::min(end, record_.size());
+    for (qsizetype i = std::max<qsizetype>(0, end - count); i < end; ++i) {
         const Entry &entry = record_.at(i);
         lines << QStringLiteral("%1 ms  %2  %3")
                      .arg(entry.ms, 7)

@@ -71,8 +71,8 @@ public:
     const QList<Entry> &record() const { return record_; }
     // A line of the test's own in the record, such as the step it takes.
     void mark(const QString &text) { note(Entry::Kind::Event, text); }
-    // The last entries of the record, one a line.
-    QString recordTail(int count) const;
+    // The count entries of the record before entry `end`, one a line.
+    QString recordTail(qsizetype end, int count) const;
 
 signals:
     // A whole datagram handed to the port by the link: it is on the line.

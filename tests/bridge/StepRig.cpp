@@ -67,6 +67,10 @@ StepRig::~StepRig()
 void StepRig::look()
 {
     rules_.look(link_.published(), link_.bytesHeld() + line_.bytesToWrite());
+    if (rules_.violation() && brokenAt_ < 0) {
+        brokenAt_ = clock_.now();
+        recordAtBreak_ = line_.record().size();
+    }
 }
 
 std::optional<QString> StepRig::run(const Script &script)
@@ -89,6 +93,7 @@ std::optional<QString> StepRig::run(const Script &script)
     }
     if (LinkUnderTest::reportsOutcomes()) {
         // Every chance to end what it took: the adapter in, no session.
+        line_.mark(QStringLiteral("after the last step: time for the link to end what it took"));
         line_.plugIn();
         if (session_ != Session::None)
             endSession();
@@ -104,12 +109,13 @@ QString StepRig::report(int stepIndex, const Step *step) const
 {
     const StopRules::Violation &violation = *rules_.violation();
     const QString where = step ? QStringLiteral("in step %1 (%2)").arg(stepIndex + 1).arg(step->text())
-        : stepIndex < 0        ? QStringLiteral("before the first step")
-                               : QStringLiteral("after the last step");
-    return QStringLiteral("%1 broken %2 at %3 ms: %4\nThe line's last events:\n%5")
+        : stepIndex < 0
+        ? QStringLiteral("before the first step")
+        : QStringLiteral("after the last step, while the link ended what it took (adapter in, session over)");
+    return QStringLiteral("%1 broken %2 at %3 ms: %4\nThe line's last events then:\n%5")
         .arg(violation.rule, where)
-        .arg(clock_.now())
-        .arg(violation.text, line_.recordTail(TraceLines));
+        .arg(brokenAt_)
+        .arg(violation.text, line_.recordTail(recordAtBreak_, TraceLines));
 }
 
 void StepRig::apply(const Step &step)

@@ -50,4 +50,8 @@ private:
     bool abandoned_ = false;
     QTimer silence_;
     int tickets_ = 0;
+    // When the first violation was seen, and how much of the line's record
+    // there was then.
+    qint64 brokenAt_ = -1;
+    qsizetype recordAtBreak_ = 0;
 };
