@@ -2,16 +2,23 @@
 
 bool EmergencyLatch::press()
 {
-    if (phase_ != Phase::Idle)
+    if (phase_ == Phase::Held || (phase_ == Phase::Written && !overtaken_))
         return false;
     phase_ = Phase::Held;
     writes_ = 0;
     return true;
 }
 
+void EmergencyLatch::lineCarriedOther()
+{
+    if (phase_ == Phase::Written)
+        overtaken_ = true;
+}
+
 void EmergencyLatch::written()
 {
     phase_ = Phase::Written;
+    overtaken_ = false;
     ++writes_;
 }
 

@@ -5,7 +5,8 @@
 // it waits for the confirmation (a status or report of motor 3) and is
 // written once more if that does not come in time; a second silence gives
 // it up, and the network is told. A press while one is on its way adds
-// nothing to the line.
+// nothing to the line, unless something went to the line after it (a
+// release, above all): then it is a stop of its own.
 class EmergencyLatch
 {
 public:
@@ -14,6 +15,8 @@ public:
 
     // Returns whether the stop is new; it is Held until written().
     bool press();
+    // A datagram other than the stop went to the line.
+    void lineCarriedOther();
     // The stop went to the line (again).
     void written();
     // The line was lost before the RVC confirmed: it goes again on the next.
@@ -31,4 +34,6 @@ public:
 private:
     Phase phase_ = Phase::Idle;
     int writes_ = 0;
+    // Something followed the stop on the line since it was last written.
+    bool overtaken_ = false;
 };

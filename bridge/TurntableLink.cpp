@@ -171,6 +171,7 @@ bool TurntableLink::send(const CommandOutbox::Entry &entry)
     case Kind::Emergency:
         return false;
     }
+    stop_.lineCarriedOther();
     end(entry.ticket, Outcome::Done, QStringLiteral("sent to the RVC"));
     return true;
 }
@@ -180,8 +181,10 @@ void TurntableLink::writeSessionDatagrams()
     // A port that has not handed its bytes to the device yet is behind the
     // line already.
     const bool portBehind = session_->link().port().bytesToWrite() > LineBudget::Burst;
-    while (relay_.hasWhole() && !portBehind && budget_.spend(relay_.nextSize()))
+    while (relay_.hasWhole() && !portBehind && budget_.spend(relay_.nextSize())) {
         session_->link().writeThrough(*relay_.next());
+        stop_.lineCarriedOther();
+    }
     if (pacer_.isActive())
         return;
     if (portBehind)

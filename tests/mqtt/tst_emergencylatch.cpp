@@ -21,7 +21,7 @@ void TestEmergencyLatch::lineFollowsTheScript_data()
 
     // "press"; "open": a line is there to write on (whatever must go,
     // goes); "confirm": the RVC says it holds; "overdue": it did not in
-    // time; "lost": the line went away.
+    // time; "release": one went to the line; "lost": the line went away.
     QTest::newRow("a flood of presses writes one stop")
         << QStringList {"open", "press", "press", "press"} << QStringList {"stop"} << true;
     QTest::newRow("confirmed: nothing more goes")
@@ -34,6 +34,8 @@ void TestEmergencyLatch::lineFollowsTheScript_data()
         << QStringList {"press", "press", "open"} << QStringList {"stop"} << true;
     QTest::newRow("a line lost before the answer: it goes on the next")
         << QStringList {"open", "press", "lost", "open"} << QStringList {"stop", "stop"} << true;
+    QTest::newRow("a press after a release went is a new stop")
+        << QStringList {"open", "press", "release", "press"} << QStringList {"stop", "release", "stop"} << true;
     QTest::newRow("a press after the confirmation is a new stop")
         << QStringList {"open", "press", "confirm", "press"} << QStringList {"stop", "stop"} << true;
 }
@@ -56,7 +58,10 @@ void TestEmergencyLatch::lineFollowsTheScript()
             latch.confirmed();
         else if (step == QLatin1String("overdue"))
             latch.overdue();
-        else if (step == QLatin1String("lost")) {
+        else if (step == QLatin1String("release")) {
+            latch.lineCarriedOther();
+            sent << step;
+        } else if (step == QLatin1String("lost")) {
             open = false;
             latch.lineLost();
         }
