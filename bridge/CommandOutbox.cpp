@@ -22,8 +22,9 @@ QList<CommandEnding> CommandOutbox::put(const Entry &entry)
         waiting_.removeIf([&endings](const Entry &waiting) {
             if (!turnLike(waiting.command.kind))
                 return false;
-            endings.append(cancelled(waiting.ticket, QStringLiteral("the turn to %1 was cancelled by a stop")
-                                                         .arg(waiting.command.position)));
+            endings.append(
+                cancelled(waiting.ticket,
+                          QStringLiteral("the turn to %1 was cancelled by a stop").arg(waiting.command.position)));
             return true;
         });
     }
@@ -36,9 +37,10 @@ QList<CommandEnding> CommandOutbox::put(const Entry &entry)
         waiting_.append(entry);
         return endings;
     }
-    const QString reason = turnLike(command.kind)
-        ? QStringLiteral("the turn to %1 was replaced by the turn to %2").arg(it->command.position).arg(command.position)
-        : QStringLiteral("replaced by a newer command of its kind");
+    const QString reason = turnLike(command.kind) ? QStringLiteral("the turn to %1 was replaced by the turn to %2")
+                                                        .arg(it->command.position)
+                                                        .arg(command.position)
+                                                  : QStringLiteral("replaced by a newer command of its kind");
     endings.append(cancelled(it->ticket, reason));
     *it = entry;
     return endings;

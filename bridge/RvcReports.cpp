@@ -91,8 +91,7 @@ bool RvcReports::isMoving() const
 
 bool RvcReports::aligned() const
 {
-    return statusKnown_ && motor_ == Protocol::MotorStopped && position_.has_value() && !offRay_
-        && !holdsEmergency();
+    return statusKnown_ && motor_ == Protocol::MotorStopped && position_.has_value() && !offRay_ && !holdsEmergency();
 }
 
 std::optional<int> RvcReports::standing() const

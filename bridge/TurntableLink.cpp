@@ -210,10 +210,10 @@ void TurntableLink::attempt()
     if (stopping_ || session_)
         return;
     reports_.newLink();
-    session_ = std::make_unique<RvcSession>(
-        RvcSession::Options {options_.port, options_.answerTimeoutMs, RvcSession::Options {}.reportTimeoutMs,
-                             options_.answerRetries},
-        ports_ ? ports_() : nullptr);
+    session_ = std::make_unique<RvcSession>(RvcSession::Options {options_.port, options_.answerTimeoutMs,
+                                                                 RvcSession::Options {}.reportTimeoutMs,
+                                                                 options_.answerRetries},
+                                            ports_ ? ports_() : nullptr);
     connect(session_.get(), &RvcSession::datagram, this, &TurntableLink::onDatagram);
     connect(session_.get(), &RvcSession::problem, this, &TurntableLink::onProblem);
     connect(&session_->link(), &DeviceLink::bytesRead, this, &TurntableLink::onLineBytes);
@@ -516,8 +516,7 @@ bool TurntableLink::lend(const SessionMessages::Holder &holder)
     if (!lending_.promise(holder))
         return false;
     // Nothing given before the session may reach the line after it began.
-    end(outbox_.dropAll(
-        QStringLiteral("cancelled: a configuration session from %1 took the RVC").arg(holder.host)));
+    end(outbox_.dropAll(QStringLiteral("cancelled: a configuration session from %1 took the RVC").arg(holder.host)));
     refresh();
     pump();
     return true;

@@ -57,11 +57,6 @@ constexpr qint64 MemoryTarget = 15'000'000;
 // bridge may lie.
 constexpr qint64 MarginNs = 500'000;
 
-double ms(qint64 ns)
-{
-    return static_cast<double>(ns) / 1e6;
-}
-
 MqttClient::Options clientOptions(int port, const QString &role, const QStringList &subscriptions)
 {
     MqttClient::Options options;
@@ -339,15 +334,15 @@ void BridgeBench::printFigures() const
     const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     std::printf("%d samples a path after %d to warm up\n", options_.samples, options_.warmUp);
     std::printf("%-42s %10s %10s\n", "", "median", "p99");
-    std::printf("%-42s %7.3f ms %7.3f ms\n", "floor: broker publish -> receive", ms(floor_.medianNs()),
-                ms(floor_.p99Ns()));
+    std::printf("%-42s %7.3f ms %7.3f ms\n", "floor: broker publish -> receive", LatencySamples::ms(floor_.medianNs()),
+                LatencySamples::ms(floor_.p99Ns()));
     const qint64 limit = floor_.medianNs() + MarginNs;
     std::printf("%-42s %7.3f ms %7.3f ms   target: median within 0.5 ms of the floor: %s\n",
-                "command published -> datagram on the line", ms(command_.medianNs()), ms(command_.p99Ns()),
-                verdict(command_.medianNs() <= limit));
+                "command published -> datagram on the line", LatencySamples::ms(command_.medianNs()),
+                LatencySamples::ms(command_.p99Ns()), verdict(command_.medianNs() <= limit));
     std::printf("%-42s %7.3f ms %7.3f ms   target: median within 0.5 ms of the floor: %s\n",
-                "report on the line -> state received", ms(report_.medianNs()), ms(report_.p99Ns()),
-                verdict(report_.medianNs() <= limit));
+                "report on the line -> state received", LatencySamples::ms(report_.medianNs()),
+                LatencySamples::ms(report_.p99Ns()), verdict(report_.medianNs() <= limit));
     if (stops_)
         stops_->printFigures();
     const auto printMemory = [&verdict](const char *label, const ProcessMemory::Resident &memory) {

@@ -10,6 +10,8 @@ class LatencySamples
 public:
     // The one clock every timestamp of the benchmark is read from.
     static qint64 nowNs();
+    // Nanoseconds as the figures print them.
+    static double ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
     void add(qint64 ns) { samples_.append(ns); }
     qsizetype count() const { return samples_.size(); }

@@ -25,11 +25,6 @@ constexpr int SamplePatienceMs = 2000;
 constexpr int SettleMinMs = 50;
 constexpr int SettleMaxMs = 150;
 constexpr qint64 TargetNs = 50'000'000;
-
-double ms(qint64 ns)
-{
-    return static_cast<double>(ns) / 1e6;
-}
 } // namespace
 
 StopUnderFlood::StopUnderFlood(const Options &options, const BrokerAddress &broker, const QString &root,
@@ -155,8 +150,9 @@ void StopUnderFlood::printFigures() const
                 requestsPerSecond, requestsPerSecond * static_cast<double>(flood_.requestSize()));
     std::printf("%-42s %10s %10s %10s\n", "", "median", "p99", "max");
     std::printf("%-42s %7.3f ms %7.3f ms %7.3f ms   target: under 50 ms: %s\n",
-                "emergency published -> stop on the line", ms(stops_.medianNs()), ms(stops_.p99Ns()),
-                ms(stops_.maxNs()), stops_.count() > 0 && stops_.maxNs() < TargetNs ? "met" : "MISSED");
+                "emergency published -> stop on the line", LatencySamples::ms(stops_.medianNs()),
+                LatencySamples::ms(stops_.p99Ns()), LatencySamples::ms(stops_.maxNs()),
+                stops_.count() > 0 && stops_.maxNs() < TargetNs ? "met" : "MISSED");
     std::fflush(stdout);
 }
 

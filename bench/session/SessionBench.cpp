@@ -1,8 +1,8 @@
 #include "SessionBench.h"
 
+#include <brokerport/BrokerPort.h>
 #include <link/Protocol.h>
 #include <mqtt/BrokerAddress.h>
-#include <brokerport/BrokerPort.h>
 #include <platform/QtSerialPortService.h>
 
 #include <QCoreApplication>
@@ -18,11 +18,6 @@ constexpr int StartPatienceMs = 15000;
 constexpr int RetryMs = 200;
 constexpr int EndPatienceMs = 5000;
 constexpr qint64 MarginNs = 1'000'000;
-
-double ms(qint64 ns)
-{
-    return static_cast<double>(ns) / 1e6;
-}
 } // namespace
 
 SessionBench::SessionBench(const Options &options, QObject *parent)
@@ -178,18 +173,19 @@ void SessionBench::printFigures() const
     const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     std::printf("%d round trips a path after %d to warm up\n", options_.samples, options_.warmUp);
     std::printf("%-46s %10s %10s\n", "status request -> its answer", "median", "p99");
-    std::printf("%-46s %7.3f ms %7.3f ms\n", "local pseudo-terminal", ms(local_.trips.medianNs()),
-                ms(local_.trips.p99Ns()));
-    std::printf("%-46s %7.3f ms %7.3f ms\n", "through broker and bridge (session)", ms(remote_.trips.medianNs()),
-                ms(remote_.trips.p99Ns()));
+    std::printf("%-46s %7.3f ms %7.3f ms\n", "local pseudo-terminal", LatencySamples::ms(local_.trips.medianNs()),
+                LatencySamples::ms(local_.trips.p99Ns()));
+    std::printf("%-46s %7.3f ms %7.3f ms\n", "through broker and bridge (session)",
+                LatencySamples::ms(remote_.trips.medianNs()), LatencySamples::ms(remote_.trips.p99Ns()));
     const qint64 added = remote_.trips.medianNs() - local_.trips.medianNs();
     std::printf("%-46s %7.3f ms              target: at most 1 ms: %s\n", "added by the session at the median",
-                ms(added), verdict(added <= MarginNs));
+                LatencySamples::ms(added), verdict(added <= MarginNs));
     std::printf("one revolution at one report a millisecond (%d positions)\n", Protocol::PositionCount);
     std::printf("%-46s %3d reports, %2d positions in %7.1f ms\n", "local pseudo-terminal", local_.reports,
-                local_.positions, ms(local_.revolutionNs));
+                local_.positions, LatencySamples::ms(local_.revolutionNs));
     std::printf("%-46s %3d reports, %2d positions in %7.1f ms   target: none lost: %s\n",
-                "through broker and bridge (session)", remote_.reports, remote_.positions, ms(remote_.revolutionNs),
+                "through broker and bridge (session)", remote_.reports, remote_.positions,
+                LatencySamples::ms(remote_.revolutionNs),
                 verdict(remote_.positions == Protocol::PositionCount && remote_.reports == local_.reports));
     std::fflush(stdout);
 }

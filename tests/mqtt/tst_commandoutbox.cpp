@@ -79,8 +79,7 @@ void TestCommandOutbox::lineFollowsTheScript_data()
     QTest::newRow("a normal stop drops the waiting turn")
         << QStringList {"turn 5", "turn 6", "stop", "answer"} << QStringList {"turn 5", "stop"};
     QTest::newRow("a stop drops a waiting release")
-        << QStringList {"relay 3", "release", "emergency", "answer", "answer"}
-        << QStringList {"relay 3", "emergency"};
+        << QStringList {"relay 3", "release", "emergency", "answer", "answer"} << QStringList {"relay 3", "emergency"};
     QTest::newRow("a stop drops everything waiting")
         << QStringList {"relay 3", "turn 9", "reversed", "stop", "emergency", "answer"}
         << QStringList {"relay 3", "emergency"};
@@ -88,8 +87,8 @@ void TestCommandOutbox::lineFollowsTheScript_data()
         << QStringList {"release", "emergency", "answer"} << QStringList {"release", "emergency"};
     QTest::newRow("a turn waits for the release's answer")
         << QStringList {"release", "turn 9", "answer"} << QStringList {"release", "turn 9"};
-    QTest::newRow("what comes after a stop goes")
-        << QStringList {"emergency", "release", "answer", "turn 4", "answer"} << QStringList {"emergency", "release", "turn 4"};
+    QTest::newRow("what comes after a stop goes") << QStringList {"emergency", "release", "answer", "turn 4", "answer"}
+                                                  << QStringList {"emergency", "release", "turn 4"};
 }
 
 void TestCommandOutbox::lineFollowsTheScript()

@@ -96,6 +96,17 @@ QJsonValue session(BridgeRig &rig)
 }
 
 // A session held by rvc-ctl for as long as a slow sensor test runs.
+// A session asked for by hand, as a client that then says nothing more
+// would.
+void grantBareSession(BridgeRig &rig, const QString &token)
+{
+    const QString base = rig.topic(QStringLiteral("session/"));
+    rig.probe().publish(base + QStringLiteral("open"),
+                        SessionMessages::request({token, {QStringLiteral("attic-pc"), QStringLiteral("rvc-config")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().last(base + token + QStringLiteral("/reply")),
+                              QByteArray(R"({"granted":true})"), Patience);
+}
+
 void holdWithSensorTest(BridgeRig &rig, Ctl &holder)
 {
     holder.start(Ctl::through(rig, {QStringLiteral("sensortest")}));
@@ -280,10 +291,7 @@ void TestMqttSession::silentClientIsGivenUp()
     RIG_STEP(rig.startAll());
     const QString token = SessionMessages::newToken();
     const QString base = rig.topic(QStringLiteral("session/"));
-    rig.probe().publish(base + QStringLiteral("open"),
-                        SessionMessages::request({token, {QStringLiteral("attic-pc"), QStringLiteral("rvc-config")}}));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().last(base + token + QStringLiteral("/reply")),
-                              QByteArray(R"({"granted":true})"), Patience);
+    RIG_STEP(grantBareSession(rig, token));
     QCOMPARE(session(rig).toObject().value(QLatin1String("host")).toString(), QStringLiteral("attic-pc"));
     QElapsedTimer granted;
     granted.start();
@@ -313,15 +321,13 @@ void TestMqttSession::floodingClientIsEnded()
     RIG_STEP(rig.startAll());
     const QString token = SessionMessages::newToken();
     const QString base = rig.topic(QStringLiteral("session/"));
-    rig.probe().publish(base + QStringLiteral("open"),
-                        SessionMessages::request({token, {QStringLiteral("attic-pc"), QStringLiteral("rvc-config")}}));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().last(base + token + QStringLiteral("/reply")),
-                              QByteArray(R"({"granted":true})"), Patience);
+    RIG_STEP(grantBareSession(rig, token));
     const QByteArray status = Datagram::frame(Protocol::CmdStatusVragen);
     for (const int size : messages)
         rig.probe().publish(base + token + QStringLiteral("/to-rvc"), status.repeated(size / status.size()));
     QTRY_VERIFY_WITH_TIMEOUT(session(rig).isNull(), Patience);
-    const QJsonObject told = QJsonDocument::fromJson(rig.probe().last(base + token + QStringLiteral("/reply"))).object();
+    const QJsonObject told
+        = QJsonDocument::fromJson(rig.probe().last(base + token + QStringLiteral("/reply"))).object();
     QVERIFY2(told.value(QLatin1String("ended")).toString().contains(QLatin1String("more than")),
              rig.probe().last(base + token + QStringLiteral("/reply")).constData());
     // The layout's commands go again.

@@ -52,8 +52,8 @@ void TestRvcReports::stateFollowsTheRvc_data()
     QTest::newRow("a report before any status counts for nothing aligned")
         << QStringList {"10 0 5"} << none << std::optional<bool>(false);
     QTest::newRow("turning") << QStringList {"3 0 5", "turn 9", "10 1 6"} << none << std::optional<bool>(false);
-    QTest::newRow("a turn ended at a position") << QStringList {"3 0 5", "turn 9", "10 1 6", "10 0 9"}
-                                                << std::optional<int>(9) << std::optional<bool>(false);
+    QTest::newRow("a turn ended at a position")
+        << QStringList {"3 0 5", "turn 9", "10 1 6", "10 0 9"} << std::optional<int>(9) << std::optional<bool>(false);
     QTest::newRow("a pressed stop shows at once")
         << QStringList {"3 0 5", "press"} << none << std::optional<bool>(true);
     QTest::newRow("a stop given up: the RVC's word again")
@@ -67,8 +67,7 @@ void TestRvcReports::stateFollowsTheRvc_data()
     QTest::newRow("the RVC's own button") << QStringList {"3 0 5", "10 3 5"} << none << std::optional<bool>(true);
     QTest::newRow("a release by anyone is believed")
         << QStringList {"3 0 5", "10 3 5", "7"} << none << std::optional<bool>(false);
-    QTest::newRow("a held RVC before the bridge came")
-        << QStringList {"3 3 5"} << none << std::optional<bool>(true);
+    QTest::newRow("a held RVC before the bridge came") << QStringList {"3 3 5"} << none << std::optional<bool>(true);
     QTest::newRow("a lost link keeps the word on the stop")
         << QStringList {"3 3 5", "lost", "new"} << none << std::optional<bool>(true);
     QTest::newRow("a lost link: not aligned until a status")

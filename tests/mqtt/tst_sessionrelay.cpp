@@ -44,8 +44,8 @@ void TestSessionRelay::wholeDatagramsLeave_data()
     const QByteArray s = status();
     QTest::newRow("two in one piece") << QByteArrayList {t + s} << QByteArrayList {t, s} << false;
     QTest::newRow("half a datagram waits") << QByteArrayList {t.left(3)} << QByteArrayList {} << true;
-    QTest::newRow("its rest completes it") << QByteArrayList {t.left(3), t.mid(3) + s.left(1)}
-                                           << QByteArrayList {t} << true;
+    QTest::newRow("its rest completes it")
+        << QByteArrayList {t.left(3), t.mid(3) + s.left(1)} << QByteArrayList {t} << true;
     QTest::newRow("byte by byte") << QByteArrayList {s.left(1), s.mid(1, 1), s.mid(2, 1), s.mid(3)}
                                   << QByteArrayList {s} << false;
     QByteArray badSum = t;

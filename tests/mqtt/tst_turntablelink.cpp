@@ -3,9 +3,9 @@
 // orders of stops, releases and turns do to the line and to the state.
 #include "ModelRvc.h"
 
+#include <bridge/TurntableLink.h>
 #include <link/Datagram.h>
 #include <link/Protocol.h>
-#include <bridge/TurntableLink.h>
 #include <tests/support/RigStep.h>
 
 #include <QSignalSpy>
