@@ -22,6 +22,12 @@ using Kind = BridgeCommand::Kind;
 using Outcome = CommandEnding::Outcome;
 using Phase = LineLending::Phase;
 
+bool isEmergencyStop(const QByteArray &datagram)
+{
+    return datagram.size() == 5 && datagram.at(1) == Protocol::CmdStop && datagram.at(2) == 1
+        && datagram.at(3) == Protocol::StopEmergency;
+}
+
 } // namespace
 
 TurntableLink::TurntableLink(const Options &options, PortFactory ports, QObject *parent)
@@ -182,8 +188,12 @@ void TurntableLink::writeSessionDatagrams()
     // line already.
     const bool portBehind = session_->link().port().bytesToWrite() > LineBudget::Burst;
     while (relay_.hasWhole() && !portBehind && budget_.spend(relay_.nextSize())) {
-        session_->link().writeThrough(*relay_.next());
-        stop_.lineCarriedOther();
+        const QByteArray datagram = *relay_.next();
+        session_->link().writeThrough(datagram);
+        if (isEmergencyStop(datagram))
+            sessionStopWritten();
+        else
+            stop_.lineCarriedOther();
     }
     if (pacer_.isActive())
         return;
@@ -193,6 +203,18 @@ void TurntableLink::writeSessionDatagrams()
         pacer_.start(std::max(1, budget_.msUntil(relay_.nextSize())));
     else if (!budget_.isFull())
         pacer_.start(std::max(1, budget_.msUntil(LineBudget::Burst)));
+}
+
+void TurntableLink::sessionStopWritten()
+{
+    // The session's stop is as much a stop as the network's: followed until
+    // the RVC confirms it, written again if it does not, and held across a
+    // lost line. Its answer is the session's.
+    stop_.press();
+    stop_.written();
+    stopConfirm_.start();
+    reports_.stopPressed();
+    refresh();
 }
 
 void TurntableLink::onPacer()

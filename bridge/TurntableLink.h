@@ -149,6 +149,7 @@ private:
     void answeredThenPump();
 
     void writeSessionDatagrams();
+    void sessionStopWritten();
     void onPacer();
     void grant();
     void giveBack();

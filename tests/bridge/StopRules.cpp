@@ -58,6 +58,9 @@ void StopRules::networkStopTaken()
 void StopRules::stopWritten()
 {
     m_.held = true;
+    // Whoever pressed it, a stop on the line holds until the RVC says so or
+    // it is given up, a line lost on the way included.
+    m_.stopPending = true;
     // Which stop this is cannot be read off the line. The network's stop
     // overtakes, and until the RVC answers and confirms it, it may be
     // written again: a stop written then counts as the network's.
@@ -218,8 +221,7 @@ void StopRules::problem(bool givesUpStop)
     if (!givesUpStop)
         return;
     m_.stopPending = false;
-    if (m_.latestStopNetwork)
-        m_.held = false;
+    m_.held = false;
 }
 
 void StopRules::look(const PublishedState &state, qint64 heldForLine)

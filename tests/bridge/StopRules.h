@@ -35,7 +35,7 @@
 //    which may be written again; a session's stop not on the line when the
 //    session ends or the network's stop comes never goes. A stop the link
 //    gave up (the RVC did not confirm it, and the network was told) holds
-//    nothing.
+//    nothing, whoever pressed it.
 // R2 Nothing the network gave before a session began goes on the line
 //    after it began. The network turns to odd positions and the session to
 //    even ones, and sessions send no normal stop (8 [2]), so turns, normal
@@ -43,8 +43,9 @@
 // R3 Aligned at p only if the last status (3) or report (10) the link read
 //    said motor 0 at p. Emergency exactly when the last word the link read
 //    says so (3 or 10 with motor 3: yes; motor 0, 1 or 2, or answer 7: no),
-//    or the network's stop was taken and neither confirmed (3 or 10 with
-//    motor 3 read after it) nor given up. Unknown only before any word.
+//    or a stop (the network's once taken, a session's once on the line)
+//    was neither confirmed (3 or 10 with motor 3 read after it) nor given
+//    up. Unknown only before any word.
 // R4 The link and the port together hold no more for the line than the
 //    link's bound.
 // R5 Where the link tells outcomes: every command it took ends exactly
