@@ -101,6 +101,10 @@ void RvcSession::sendAtOnce(int code, std::initializer_list<int> payload, std::f
 {
     if (phase_ == Phase::Done)
         return;
+    // What waited to follow the overtaken answer goes with it: it would
+    // leave on the next datagram from the RVC, whatever that is, and be
+    // the one written again if this answer were lost.
+    state().BufferUit.clear();
     await(code, std::move(answered));
     link_.sendAtOnce(code, payload);
 }

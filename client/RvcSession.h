@@ -58,7 +58,8 @@ public:
         send(std::span<const CommandQueue::Command>(commands.begin(), commands.size()), last, std::move(answered));
     }
     // Writes one command ahead of anything waiting, as the emergency stop
-    // goes out. Its answer is the one awaited from now on.
+    // goes out, and drops what waited. Its answer is the one awaited from
+    // now on.
     void sendAtOnce(int code, std::initializer_list<int> payload, std::function<void()> answered);
     // Writes one command at once and awaits nothing, while the RVC is
     // still being greeted: its answer would be taken for the greeting's.
