@@ -44,6 +44,11 @@ QString BrokerPort::turntableId(const QString &systemLocation)
                                                             : systemLocation;
 }
 
+bool BrokerPort::usesTls() const
+{
+    return settings_.tls || !settings_.caFile.isEmpty();
+}
+
 QString BrokerPort::brokerName() const
 {
     return settings_.broker.text();
@@ -68,7 +73,14 @@ bool BrokerPort::open(const QString &systemLocation, PortOpenFailure *failureOut
     if (!BrokerAddress::isValidHost(settings_.broker.host))
         return refuse(
             failure(Kind::Unreachable, QStringLiteral("'%1' is no broker's host").arg(settings_.broker.host)));
+    const std::optional<QString> user = SessionTopics::userLevel(settings_.username);
+    if (!user)
+        return refuse(failure(Kind::NotAuthorised,
+                              QStringLiteral("the user name '%1' cannot hold a configuration session: it holds '/', "
+                                             "'+', '#' or a control character")
+                                  .arg(SessionMessages::cleanName(settings_.username))));
     id_ = id;
+    user_ = *user;
     token_ = SessionMessages::newToken();
     topics_.emplace(settings_.root, id_);
     status_.clear();
@@ -77,7 +89,9 @@ bool BrokerPort::open(const QString &systemLocation, PortOpenFailure *failureOut
     phase_ = Phase::LookingUp;
     patience_.start();
     // The broker's name is looked up off the event loop; an address needs
-    // no lookup.
+    // no lookup. Over TLS the certificate names the host, so libmosquitto
+    // is given the name, found at once in the resolver's cache after the
+    // lookup.
     if (!QHostAddress(settings_.broker.host).isNull())
         connectTo(settings_.broker.host);
     else
@@ -96,7 +110,7 @@ void BrokerPort::onLookedUp(const QHostInfo &info)
             QStringLiteral("cannot find the broker's host %1: %2").arg(settings_.broker.host, info.errorString())));
         return;
     }
-    connectTo(info.addresses().constFirst().toString());
+    connectTo(usesTls() ? settings_.broker.host : info.addresses().constFirst().toString());
 }
 
 void BrokerPort::connectTo(const QString &address)
@@ -108,10 +122,14 @@ void BrokerPort::connectTo(const QString &address)
         settings_.program.isEmpty() ? QStringLiteral("rvc") : settings_.program, token_.left(12));
     options.username = settings_.username;
     options.password = settings_.password;
-    options.willTopic = topics_->close(token_);
+    options.tls = settings_.tls;
+    options.caFile = settings_.caFile;
+    options.certFile = settings_.certFile;
+    options.keyFile = settings_.keyFile;
+    options.willTopic = topics_->close(user_, token_);
     options.willPayload = WillPayload;
     options.willRetained = false;
-    options.subscriptions = topics_->clientSubscriptions(token_) << statusTopic();
+    options.subscriptions = topics_->clientSubscriptions(user_, token_) << statusTopic();
     // The bridge's kept status tells at once whether anyone serves the RVC.
     options.freshOnly = false;
     options.keepAliveSeconds = KeepAliveSeconds;
@@ -134,18 +152,30 @@ void BrokerPort::onConnected()
         return;
     phase_ = Phase::Asking;
     const SessionMessages::Request request {token_, {settings_.clientHost, settings_.program}};
-    requestId_ = client_->publish(topics_->open(), SessionMessages::request(request), false,
+    requestId_ = client_->publish(topics_->open(user_), SessionMessages::request(request), false,
                                   MqttClient::Delivery::AtLeastOnce);
 }
 
 void BrokerPort::onFailed(MqttClient::Failure why)
 {
+    // Connected, the broker may still refuse the session's subscriptions.
+    if (phase_ == Phase::Asking && why == MqttClient::Failure::NotAuthorised) {
+        fail(failure(Kind::NotAuthorised, QStringLiteral("the broker at %1 does not let this user follow a session on %2")
+                                              .arg(brokerName(), id_)));
+        return;
+    }
     if (phase_ != Phase::LookingUp)
         return;
     switch (why) {
     case MqttClient::Failure::NotAuthorised:
         fail(failure(Kind::NotAuthorised,
                      QStringLiteral("the broker at %1 refuses this user name or password").arg(brokerName())));
+        return;
+    case MqttClient::Failure::Tls:
+        // Never a plain connection instead: the failure is told as it is.
+        fail(failure(Kind::Unreachable, client_->lastFailure().isEmpty()
+                                            ? QStringLiteral("TLS with the broker at %1 failed").arg(brokerName())
+                                            : client_->lastFailure()));
         return;
     case MqttClient::Failure::Refused:
         fail(failure(Kind::Unreachable, QStringLiteral("the broker at %1 refused the connection").arg(brokerName())));
@@ -167,7 +197,7 @@ void BrokerPort::onDisconnected()
 
 void BrokerPort::onMessage(const QString &topic, const QByteArray &payload)
 {
-    if (topic == topics_->fromRvc(token_)) {
+    if (topic == topics_->fromRvc(user_, token_)) {
         if (phase_ != Phase::Open)
             return;
         heartbeat_.heard();
@@ -179,7 +209,7 @@ void BrokerPort::onMessage(const QString &topic, const QByteArray &payload)
             later([this] { emit dataAvailable(); });
         return;
     }
-    if (topic == topics_->reply(token_)) {
+    if (topic == topics_->reply(user_, token_)) {
         onAnswer(payload);
         return;
     }
@@ -226,6 +256,9 @@ void BrokerPort::onAnswer(const QByteArray &payload)
     }
     case Answer::Kind::Ended:
         fail(failure(Kind::Offline, answer->reason));
+        return;
+    case Answer::Kind::Refused:
+        fail(failure(Kind::NotAuthorised, answer->reason));
         return;
     case Answer::Kind::Offline:
         break;
@@ -303,7 +336,7 @@ void BrokerPort::leave()
 {
     if (!client_)
         return;
-    client_->leave(topics_->close(token_), Goodbye);
+    client_->leave(topics_->close(user_, token_), Goodbye);
     client_.reset();
 }
 
@@ -326,7 +359,7 @@ void BrokerPort::write(const QByteArray &bytes)
     if (phase_ != Phase::Open)
         return;
     // At most once, as the session's bytes all go (SessionMessages).
-    client_->publish(topics_->toRvc(token_), bytes, false, MqttClient::Delivery::AtMostOnce);
+    client_->publish(topics_->toRvc(user_, token_), bytes, false, MqttClient::Delivery::AtMostOnce);
     heartbeat_.sent();
 }
 

@@ -25,8 +25,8 @@ class QHostInfo;
 // name is looked up off the event loop, the connection made, and the
 // request answered, and then opened() or openFailed() follows. What the
 // failure says: Unreachable (no broker there, or no answer from it within
-// OpenPatienceMs), NotAuthorised (the broker refuses the user or the
-// session's topics), Busy with the holder (another session holds the RVC),
+// OpenPatienceMs, or TLS failing), NotAuthorised (the broker refuses the
+// user or the session's topics), Busy with the holder (another session holds the RVC),
 // Offline (no bridge serves the RVC, or its RVC is not answering).
 //
 // The connection's will is the session's goodbye, so a program that dies
@@ -48,6 +48,11 @@ public:
         // Held here only for as long as the port lives.
         QString password;
         QString root = QStringLiteral("rvc");
+        // TLS as MqttClient::Options has it: on with tls or a CA file.
+        bool tls = false;
+        QString caFile;
+        QString certFile;
+        QString keyFile;
         // Who asks, as the holder is told to another who asks after.
         QString program;
         QString clientHost;
@@ -92,11 +97,14 @@ private:
     // meanwhile.
     void later(std::function<void()> signal);
     QString brokerName() const;
+    bool usesTls() const;
     QString statusTopic() const;
 
     Settings settings_;
     Phase phase_ = Phase::Closed;
     QString id_;
+    // The session's user level in its topics, and its token.
+    QString user_;
     QString token_;
     std::optional<SessionTopics> topics_;
     std::unique_ptr<MqttClient> client_;

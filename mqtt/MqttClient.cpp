@@ -3,6 +3,8 @@
 #include "BrokerAddress.h"
 
 #include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 
 #include <mosquitto.h>
@@ -24,6 +26,12 @@ constexpr int HousekeepingMs = 1000;
 constexpr int HousekeepingPerKeepAlive = 4;
 constexpr int FirstRetryMs = 250;
 constexpr int LongestRetryMs = 2000;
+// After a takeover of a client id given by the user: the first wait, and
+// the longest as takeovers repeat.
+constexpr int FirstTakeoverRetryMs = 5000;
+constexpr int LongestTakeoverRetryMs = 60000;
+// Random digits in a client id of the client's own making: not guessable.
+constexpr int ClientIdRandomWords = 3;
 // How long the last message may take to reach the broker on the way out.
 constexpr int StopPatienceMs = 2000;
 // Commands, the will and the last word are acknowledged.
@@ -41,6 +49,14 @@ void initialiseLibrary()
 QByteArray utf8(const QString &text)
 {
     return text.toUtf8();
+}
+
+QString randomClientId(const QString &prefix)
+{
+    QString id = prefix;
+    for (int i = 0; i < ClientIdRandomWords; ++i)
+        id += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return id;
 }
 } // namespace
 
@@ -69,12 +85,22 @@ MqttClient::~MqttClient()
 
 bool MqttClient::start(QString *error)
 {
-    handle_ = mosquitto_new(utf8(options_.clientId).constData(), true, this);
+    clientId_ = options_.clientId.isEmpty() ? randomClientId(options_.clientIdPrefix) : options_.clientId;
+    handle_ = mosquitto_new(utf8(clientId_).constData(), true, this);
     if (!handle_) {
         *error = QStringLiteral("cannot make an MQTT client");
         return false;
     }
-    mosquitto_int_option(handle_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    if (!configure(error))
+        return false;
+    housekeeping_.start();
+    connectNow();
+    return true;
+}
+
+bool MqttClient::configure(QString *error)
+{
+    mosquitto_int_option(handle_, MOSQ_OPT_PROTOCOL_VERSION, mqtt5_ ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
     // A command's answer and a report's state are single small packets:
     // they go out at once, not when the broker has acknowledged the last.
     mosquitto_int_option(handle_, MOSQ_OPT_TCP_NODELAY, 1);
@@ -94,11 +120,25 @@ bool MqttClient::start(QString *error)
             return false;
         }
     }
-    if (!options_.caFile.isEmpty()) {
-        const int rc
-            = mosquitto_tls_set(handle_, utf8(options_.caFile).constData(), nullptr, nullptr, nullptr, nullptr);
+    if (options_.tls || !options_.caFile.isEmpty()) {
+        if (options_.certFile.isEmpty() != options_.keyFile.isEmpty()) {
+            *error = QStringLiteral("TLS: a client certificate needs its key, and a key its certificate");
+            return false;
+        }
+        if (options_.caFile.isEmpty())
+            mosquitto_int_option(handle_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+        const QByteArray caFile = utf8(options_.caFile);
+        const QByteArray certFile = utf8(options_.certFile);
+        const QByteArray keyFile = utf8(options_.keyFile);
+        const auto orNull = [](const QByteArray &text) { return text.isEmpty() ? nullptr : text.constData(); };
+        const int rc = mosquitto_tls_set(handle_, orNull(caFile), nullptr, orNull(certFile), orNull(keyFile), nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
-            *error = QStringLiteral("TLS with %1: %2").arg(options_.caFile, QString::fromUtf8(mosquitto_strerror(rc)));
+            const QString files = QStringList {options_.caFile, options_.certFile, options_.keyFile}
+                                      .filter(QRegularExpression(QStringLiteral(".")))
+                                      .join(QStringLiteral(", "));
+            *error = QStringLiteral("TLS with %1: %2")
+                         .arg(files.isEmpty() ? QStringLiteral("the system's certificates") : files,
+                              QString::fromUtf8(mosquitto_strerror(rc)));
             return false;
         }
     }
@@ -112,8 +152,6 @@ bool MqttClient::start(QString *error)
             return false;
         }
     }
-    housekeeping_.start();
-    connectNow();
     return true;
 }
 
@@ -187,7 +225,8 @@ bool MqttClient::step(int rc)
 {
     if (rc == MOSQ_ERR_SUCCESS)
         return true;
-    if (!stopping_)
+    // A takeover is told as such where the next try is planned.
+    if (!stopping_ && disconnectReason_ != MQTT_RC_SESSION_TAKEN_OVER)
         reportStepFailure(rc);
     connectionLost();
     return false;
@@ -250,7 +289,41 @@ void MqttClient::connectionLost()
     }
     if (was)
         emit disconnected();
+    if (std::exchange(disconnectReason_, 0) == MQTT_RC_SESSION_TAKEN_OVER) {
+        afterTakeover();
+        return;
+    }
     backoffMs_ = backoffMs_ == 0 ? FirstRetryMs : std::min(backoffMs_ * 2, LongestRetryMs);
+    reconnect_.start(backoffMs_);
+}
+
+void MqttClient::afterTakeover()
+{
+    ++takeovers_;
+    const bool ownId = options_.clientId.isEmpty();
+    if (ownId) {
+        // Whoever took it learnt the id somewhere: a new one it cannot know.
+        const QString taken = std::exchange(clientId_, randomClientId(options_.clientIdPrefix));
+        QString error;
+        if (mosquitto_reinitialise(handle_, utf8(clientId_).constData(), true, this) != MOSQ_ERR_SUCCESS
+            || !configure(&error)) {
+            qCWarning(mqttLog, "cannot make a new client id: %s", qUtf8Printable(error));
+        }
+        if (options_.logged && takeovers_ == 1)
+            qCWarning(mqttLog,
+                      "another client connected to the broker at %s with this client's id %s and took its place; "
+                      "connecting again with a new id",
+                      qUtf8Printable(brokerAddress()), qUtf8Printable(taken));
+        backoffMs_ = FirstRetryMs;
+    } else {
+        backoffMs_ = std::min(FirstTakeoverRetryMs << std::min(takeovers_ - 1, 4), LongestTakeoverRetryMs);
+        if (options_.logged && takeovers_ == 1)
+            qCWarning(mqttLog,
+                      "another client connected to the broker at %s with this client's id %s and took its place; "
+                      "trying again later and later, up to every %d s: give each client an id of its own",
+                      qUtf8Printable(brokerAddress()), qUtf8Printable(clientId_), LongestTakeoverRetryMs / 1000);
+    }
+    emit takenOver();
     reconnect_.start(backoffMs_);
 }
 
@@ -287,6 +360,7 @@ void MqttClient::onConnect(mosquitto *, void *self, int rc, int, const mqtt5__pr
     }
     client->backoffMs_ = 0;
     client->connected_ = true;
+    client->lastFailure_.clear();
     client->reportedKind_.clear();
     client->attemptReported_ = false;
     client->libraryLinesShown_.clear();
@@ -317,10 +391,11 @@ void MqttClient::subscribe()
         pendingSubscriptions_.insert(mid, options_.subscriptions);
 }
 
-void MqttClient::onDisconnect(mosquitto *, void *, int, const mqtt5__property *)
+void MqttClient::onDisconnect(mosquitto *, void *self, int rc, const mqtt5__property *)
 {
     // Told through the failing read or write step, where the next try is
-    // planned.
+    // planned; only the broker's reason is kept for it.
+    static_cast<MqttClient *>(self)->disconnectReason_ = rc;
 }
 
 void MqttClient::onMessage(mosquitto *, void *self, const mosquitto_message *message, const mqtt5__property *)

@@ -40,10 +40,22 @@ public:
     {
         QString host;
         int port = 1883;
+        // Empty: the client makes one of clientIdPrefix and random digits,
+        // and makes a new one whenever another client takes it over (see
+        // takenOver()), so nobody can keep it off the broker by guessing it.
         QString clientId;
+        QString clientIdPrefix = QStringLiteral("rvc-");
         QString username;
         QString password;
+        // TLS: with tls set, or a CA file given. The broker's certificate
+        // is checked against the CA file, or the system's store when there
+        // is none, and against the host name connected to.
+        bool tls = false;
         QString caFile;
+        // A certificate of the client's own, for a broker that asks for
+        // one; both or neither.
+        QString certFile;
+        QString keyFile;
         // Published, retained, by the broker when the connection dies.
         QString willTopic;
         QByteArray willPayload;
@@ -78,7 +90,9 @@ public:
 
     // Why an attempt to connect failed, for a program that tells its user:
     // the broker not reached at all, or reached and refusing this user.
-    enum class Failure { Unreachable, NotAuthorised, Refused };
+    // Tls: the broker answered but its certificate could not be trusted,
+    // or the handshake failed.
+    enum class Failure { Unreachable, NotAuthorised, Refused, Tls };
     Q_ENUM(Failure)
 
     explicit MqttClient(const Options &options, QObject *parent = nullptr);
@@ -105,6 +119,10 @@ public:
     void leave(const QString &topic, const QByteArray &payload);
 
     bool isConnected() const { return connected_; }
+    // Why the last attempt failed, in words for the user; empty after a
+    // success.
+    QString lastFailure() const { return lastFailure_; }
+    QString clientId() const { return clientId_; }
     // Whether the broker keeps the client's own publications from it.
     bool hearsOwnPublications() const { return !mqtt5_; }
 
@@ -124,6 +142,11 @@ signals:
     void failed(MqttClient::Failure failure);
     // The broker's access rules refused a publication sent AtLeastOnce.
     void publicationRefused(int messageId);
+    // The broker dropped this connection because another client connected
+    // with the same client id. An id of the client's own making is
+    // replaced before the next attempt; a given one is tried again later
+    // and later, so the two do not throw each other off for ever.
+    void takenOver();
 
 private:
     static void onConnect(mosquitto *handle, void *self, int rc, int flags, const mqtt5__property *);
@@ -133,6 +156,7 @@ private:
     static void onSubscribe(mosquitto *handle, void *self, int mid, int count, const int *reasons,
                             const mqtt5__property *);
     static void onLog(mosquitto *handle, void *self, int level, const char *text);
+    bool configure(QString *error);
     void connectNow();
     void watchSocket();
     void unwatchSocket();
@@ -143,6 +167,7 @@ private:
     void housekeeping();
     void updateWriteInterest();
     void connectionLost();
+    void afterTakeover();
     void subscribe();
     void finishStop();
     QString brokerAddress() const;
@@ -154,7 +179,12 @@ private:
     void passLibraryLines();
 
     Options options_;
+    QString clientId_;
     mosquitto *handle_ = nullptr;
+    // The reason the broker gave when it last dropped the connection.
+    int disconnectReason_ = 0;
+    int takeovers_ = 0;
+    QString lastFailure_;
     std::unique_ptr<QSocketNotifier> reader_;
     std::unique_ptr<QSocketNotifier> writer_;
     QTimer housekeeping_;

@@ -51,10 +51,11 @@ void MqttClient::reportFailure(const QString &kind, const std::function<QString(
     if (attemptReported_)
         return;
     attemptReported_ = true;
+    lastFailure_ = describe();
     if (kind == reportedKind_ || !options_.logged)
         return;
     reportedKind_ = kind;
-    qCWarning(reportLog, "%s", qUtf8Printable(describe()));
+    qCWarning(reportLog, "%s", qUtf8Printable(lastFailure_));
 }
 
 void MqttClient::attemptFailed(Failure failure)
@@ -76,7 +77,7 @@ void MqttClient::reportStepFailure(int rc)
                       [address] { return QStringLiteral("lost the broker at %1; trying again").arg(address); });
         return;
     }
-    attemptFailed(Failure::Unreachable);
+    attemptFailed(rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE ? Failure::Tls : Failure::Unreachable);
     switch (rc) {
     case MOSQ_ERR_EAI:
     case MOSQ_ERR_LOOKUP:

@@ -10,6 +10,16 @@ namespace SessionMessages {
 
 namespace {
 constexpr qsizetype TokenLength = 32;
+constexpr qsizetype MaxReason = 200;
+
+// The text's printable characters, each other one replaced.
+QString printable(const QString &text, const QString &replacement)
+{
+    QString kept;
+    for (const char32_t c : text.toUcs4())
+        kept += QChar::isPrint(c) ? QString::fromUcs4(&c, 1) : replacement;
+    return kept;
+}
 
 QByteArray compact(const QJsonObject &object)
 {
@@ -25,13 +35,16 @@ std::optional<QJsonObject> object(const QByteArray &payload)
     return document.object();
 }
 
-// A name that is text, not empty and not too long.
+// A name that is text, not too long, and something to show once cleaned.
 std::optional<QString> name(const QJsonValue &value)
 {
     const QString text = value.toString();
-    if (!value.isString() || text.isEmpty() || text.size() > MaxName)
+    if (!value.isString() || text.size() > MaxName)
         return std::nullopt;
-    return text;
+    QString clean = cleanName(text);
+    if (clean.isEmpty())
+        return std::nullopt;
+    return clean;
 }
 
 std::optional<Holder> holder(const QJsonObject &object)
@@ -40,14 +53,34 @@ std::optional<Holder> holder(const QJsonObject &object)
     const std::optional<QString> program = name(object.value(QLatin1String("program")));
     if (!host || !program)
         return std::nullopt;
-    return Holder {*host, *program};
+    const QJsonValue user = object.value(QLatin1String("user"));
+    return Holder {*host, *program, user.isString() ? cleanName(user.toString().left(MaxName)) : QString()};
+}
+
+// A reason the bridge gave, for a message to the user: one line, not a
+// page.
+QString cleanReason(const QString &reason)
+{
+    return printable(reason.left(MaxReason), QStringLiteral(" ")).simplified();
 }
 
 QJsonObject holderObject(const Holder &holder)
 {
-    return {{QLatin1String("host"), holder.host}, {QLatin1String("program"), holder.program}};
+    QJsonObject object {{QLatin1String("host"), holder.host}, {QLatin1String("program"), holder.program}};
+    if (!holder.user.isEmpty())
+        object.insert(QLatin1String("user"), holder.user);
+    return object;
 }
 } // namespace
+
+QString cleanName(const QString &name)
+{
+    QString clean = printable(name, QString()).trimmed();
+    // Whole characters only: not half of a pair.
+    while (clean.size() > MaxShownName || (!clean.isEmpty() && clean.back().isHighSurrogate()))
+        clean.chop(1);
+    return clean;
+}
 
 QString newToken()
 {
@@ -95,6 +128,8 @@ QByteArray answer(const Answer &answer)
         return compact({{QLatin1String("granted"), false}, {QLatin1String("holder"), holderObject(answer.holder)}});
     case Answer::Kind::Offline:
         return compact({{QLatin1String("granted"), false}, {QLatin1String("error"), QStringLiteral("offline")}});
+    case Answer::Kind::Refused:
+        return compact({{QLatin1String("granted"), false}, {QLatin1String("error"), answer.reason}});
     case Answer::Kind::Ended:
         break;
     }
@@ -107,7 +142,7 @@ std::optional<Answer> readAnswer(const QByteArray &payload)
     if (!read)
         return std::nullopt;
     if (read->contains(QLatin1String("ended")))
-        return Answer {Answer::Kind::Ended, {}, read->value(QLatin1String("ended")).toString()};
+        return Answer {Answer::Kind::Ended, {}, cleanReason(read->value(QLatin1String("ended")).toString())};
     const QJsonValue granted = read->value(QLatin1String("granted"));
     if (!granted.isBool())
         return std::nullopt;
@@ -115,6 +150,9 @@ std::optional<Answer> readAnswer(const QByteArray &payload)
         return Answer {Answer::Kind::Granted};
     if (const std::optional<Holder> who = holder(read->value(QLatin1String("holder")).toObject()))
         return Answer {Answer::Kind::Held, *who};
+    const QString error = read->value(QLatin1String("error")).toString();
+    if (!error.isEmpty() && error != QLatin1String("offline"))
+        return Answer {Answer::Kind::Refused, {}, cleanReason(error)};
     return Answer {Answer::Kind::Offline};
 }
 

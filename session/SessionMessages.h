@@ -8,10 +8,14 @@
 // What the requests and answers of a configuration session say, as JSON:
 //   request  {"token": "<32 hex>", "host": "<computer>", "program": "rvc-config"}
 //   answer   {"granted": true}
-//            {"granted": false, "holder": {"host": H, "program": P}}
+//            {"granted": false, "holder": {"host": H, "program": P, "user": U}}
 //            {"granted": false, "error": "offline"}
-//            {"ended": "<why>"}   (later, when the bridge ends a granted session)
-// Reading never trusts the payload: anything that does not fit is nothing.
+//            {"granted": false, "error": "<why not, in words>"}
+//            {"ended": "<why>"}   (later, when the bridge ends a session)
+// The holder's user is the broker user name its topics carry, which the
+// broker vouches for; host and program are what the client says of itself.
+// Reading never trusts the payload: anything that does not fit is nothing,
+// and a name read is cleaned (cleanName) before anyone logs or shows it.
 //
 // The request, the answers and the goodbye go at QoS 1; the session's
 // bytes (to-rvc, from-rvc) at QoS 0. Each end has one connection to the
@@ -39,6 +43,8 @@ struct Holder
 {
     QString host;
     QString program;
+    // Empty for a client without a user name.
+    QString user {};
 
     friend bool operator==(const Holder &, const Holder &) = default;
 };
@@ -51,17 +57,25 @@ struct Request
 
 struct Answer
 {
-    enum class Kind { Granted, Held, Offline, Ended };
+    enum class Kind { Granted, Held, Offline, Refused, Ended };
     Kind kind = Kind::Offline;
     // Held: who holds the session.
     Holder holder {};
-    // Ended: why, in the bridge's words.
+    // Refused, Ended: why, in the bridge's words.
     QString reason {};
 };
 
 // Longest host and program name a request may carry: a host name is at
 // most 253 characters.
 inline constexpr qsizetype MaxName = 253;
+// Longest name kept of it for the log, the state and other clients: one
+// line, short enough to read.
+inline constexpr qsizetype MaxShownName = 64;
+
+// The name without control or other invisible characters (a line break
+// would forge a line of the log), cut to MaxShownName; empty when nothing
+// is left.
+QString cleanName(const QString &name);
 
 // 32 lower-case hex digits, fresh from the system's random source.
 QString newToken();

@@ -2,32 +2,18 @@
 
 #include "ToolRun.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
-namespace {
-
-const char *const Users[] = {"rvc-mqtt", "driver", "config"};
-
-// As the README gives it, but for JMRI's and Home Assistant's users.
-const char Rules[] = "topic read rvc/+/status\n"
-                     "topic read rvc/+/state\n"
-                     "topic read rvc/+/error\n"
-                     "user rvc-mqtt\n"
-                     "topic readwrite rvc/#\n"
-                     "topic readwrite track/#\n"
-                     "user driver\n"
-                     "topic read rvc/+/+\n"
-                     "topic write rvc/+/set/#\n"
-                     "user config\n"
-                     "topic read rvc/+/+\n"
-                     "topic write rvc/+/session/open\n"
-                     "topic read rvc/+/session/+/reply\n"
-                     "topic read rvc/+/session/+/from-rvc\n"
-                     "topic write rvc/+/session/+/to-rvc\n"
-                     "topic write rvc/+/session/+/close\n";
-
-} // namespace
+const QStringList &LayoutAccess::users()
+{
+    static const QStringList names {QStringLiteral("rvc-mqtt"), QStringLiteral("operator"), QStringLiteral("config"),
+                                    QStringLiteral("alice"),    QStringLiteral("bob"),      QStringLiteral("driver"),
+                                    QStringLiteral("jmri"),     QStringLiteral("homeassistant")};
+    return names;
+}
 
 void LayoutAccess::write()
 {
@@ -35,8 +21,7 @@ void LayoutAccess::write()
     const QString passwords = folder_.filePath(QStringLiteral("passwords"));
     QString output;
     bool first = true;
-    for (const char *name : Users) {
-        const QString user = QLatin1String(name);
+    for (const QString &user : users()) {
         QStringList command {QStringLiteral("mosquitto_passwd"), QStringLiteral("-b"), passwords, user, password(user)};
         if (first)
             command.insert(1, QStringLiteral("-c"));
@@ -48,13 +33,27 @@ void LayoutAccess::write()
         secret.write(password(user).toUtf8() + '\n');
         secret.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QFile rules(folder_.filePath(QStringLiteral("acl")));
-    QVERIFY(rules.open(QIODevice::WriteOnly));
-    rules.write(Rules);
-}
 
-QString LayoutAccess::brokerConfig() const
-{
-    return QStringLiteral("password_file %1\nacl_file %2\n")
-        .arg(folder_.filePath(QStringLiteral("passwords")), folder_.filePath(QStringLiteral("acl")));
+    // The example as a user copies it, but for where its files are and the
+    // listener, which the broker's own config opens on a free port.
+    const QDir examples(QStringLiteral(RVC_BROKER_EXAMPLES));
+    QFile example(examples.filePath(QStringLiteral("rvc.conf")));
+    QVERIFY2(example.open(QIODevice::ReadOnly), qPrintable(example.fileName()));
+    static const QRegularExpression setting(QStringLiteral("^(\\w+)\\s+(.*)$"));
+    config_.clear();
+    for (const QString &line : QString::fromUtf8(example.readAll()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = setting.match(line.trimmed());
+        if (!match.hasMatch())
+            continue;
+        const QString name = match.captured(1);
+        if (name == QLatin1String("listener"))
+            continue;
+        if (name == QLatin1String("password_file"))
+            config_ += QStringLiteral("password_file %1\n").arg(passwords);
+        else if (name == QLatin1String("acl_file"))
+            config_ += QStringLiteral("acl_file %1\n").arg(examples.filePath(QStringLiteral("rvc.acl")));
+        else
+            config_ += line.trimmed() + QLatin1Char('\n');
+    }
+    QVERIFY2(config_.contains(QLatin1String("acl_file")), qPrintable(config_));
 }

@@ -100,7 +100,8 @@ QJsonValue session(BridgeRig &rig)
 // would.
 void grantBareSession(BridgeRig &rig, const QString &token)
 {
-    const QString base = rig.topic(QStringLiteral("session/"));
+    // The probe has no user name.
+    const QString base = rig.topic(QStringLiteral("session/-/"));
     rig.probe().publish(base + QStringLiteral("open"),
                         SessionMessages::request({token, {QStringLiteral("attic-pc"), QStringLiteral("rvc-config")}}));
     QTRY_COMPARE_WITH_TIMEOUT(rig.probe().last(base + token + QStringLiteral("/reply")),
@@ -290,7 +291,7 @@ void TestMqttSession::silentClientIsGivenUp()
     BridgeRig rig;
     RIG_STEP(rig.startAll());
     const QString token = SessionMessages::newToken();
-    const QString base = rig.topic(QStringLiteral("session/"));
+    const QString base = rig.topic(QStringLiteral("session/-/"));
     RIG_STEP(grantBareSession(rig, token));
     QCOMPARE(session(rig).toObject().value(QLatin1String("host")).toString(), QStringLiteral("attic-pc"));
     QElapsedTimer granted;
@@ -299,7 +300,7 @@ void TestMqttSession::silentClientIsGivenUp()
     QVERIFY2(granted.elapsed() < FreedWithinMs, qPrintable(QString::number(granted.elapsed())));
     // Its silence ended it, and the client would hear why.
     QCOMPARE(rig.probe().last(base + token + QStringLiteral("/reply")),
-             QByteArray(R"({"ended":"rvc-mqtt heard nothing from the client"})"));
+             QByteArray(R"({"ended":"rvc-mqtt heard nothing from the client for 3 s"})"));
     // While it lasted, the bridge said it was there.
     QVERIFY(rig.probe().payloadsSince(0, base + token + QStringLiteral("/from-rvc")).contains(QByteArray()));
 }
@@ -320,7 +321,7 @@ void TestMqttSession::floodingClientIsEnded()
     BridgeRig rig;
     RIG_STEP(rig.startAll());
     const QString token = SessionMessages::newToken();
-    const QString base = rig.topic(QStringLiteral("session/"));
+    const QString base = rig.topic(QStringLiteral("session/-/"));
     RIG_STEP(grantBareSession(rig, token));
     const QByteArray status = Datagram::frame(Protocol::CmdStatusVragen);
     for (const int size : messages)

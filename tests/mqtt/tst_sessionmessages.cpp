@@ -21,6 +21,10 @@ private slots:
     void answersReadBack();
     void topicsRoute_data();
     void topicsRoute();
+    void userNamesAsTopicLevels_data();
+    void userNamesAsTopicLevels();
+    void namesAreCleanedBeforeAnyoneShowsThem_data();
+    void namesAreCleanedBeforeAnyoneShowsThem();
 };
 
 void TestSessionMessages::tokensAreFreshHex()
@@ -78,6 +82,8 @@ void TestSessionMessages::answersReadBack_data()
                           << QByteArray(R"({"granted":false,"holder":{"host":"study-pc","program":"rvc-config"}})");
     QTest::newRow("offline") << int(Answer::Kind::Offline) << QByteArray(R"({"error":"offline","granted":false})");
     QTest::newRow("ended") << int(Answer::Kind::Ended) << QByteArray(R"({"ended":"rvc-mqtt is stopping"})");
+    QTest::newRow("refused") << int(Answer::Kind::Refused)
+                             << QByteArray(R"({"error":"rvc-mqtt is stopping","granted":false})");
 }
 
 void TestSessionMessages::answersReadBack()
@@ -94,7 +100,7 @@ void TestSessionMessages::answersReadBack()
     QCOMPARE(int(read->kind), kind);
     if (read->kind == Answer::Kind::Held)
         QVERIFY(read->holder == sent.holder);
-    if (read->kind == Answer::Kind::Ended)
+    if (read->kind == Answer::Kind::Ended || read->kind == Answer::Kind::Refused)
         QCOMPARE(read->reason, sent.reason);
     QVERIFY(!readAnswer(QByteArray(R"({"granted":"yes"})")));
 }
@@ -103,32 +109,90 @@ void TestSessionMessages::topicsRoute_data()
 {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("hasToken");
 
     using Kind = SessionTopics::Route::Kind;
     const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
-    QTest::newRow("open") << "layout/rvc/tt1/session/open" << int(Kind::Open) << false;
-    QTest::newRow("to-rvc") << "layout/rvc/tt1/session/" + token + "/to-rvc" << int(Kind::ToRvc) << true;
-    QTest::newRow("close") << "layout/rvc/tt1/session/" + token + "/close" << int(Kind::Close) << true;
+    const QString base = QStringLiteral("layout/rvc/tt1/session/");
+    QTest::newRow("open") << base + "alice/open" << int(Kind::Open) << "alice" << false;
+    QTest::newRow("open without a user name") << base + "-/open" << int(Kind::Open) << "-" << false;
+    QTest::newRow("to-rvc") << base + "alice/" + token + "/to-rvc" << int(Kind::ToRvc) << "alice" << true;
+    QTest::newRow("close") << base + "bob/" + token + "/close" << int(Kind::Close) << "bob" << true;
+    QTest::newRow("the operator's end") << base + "end" << int(Kind::End) << "" << false;
+    QTest::newRow("an older client's open") << base + "open" << int(Kind::OlderOpen) << "" << false;
+    QTest::newRow("an older client's bytes") << base + token + "/to-rvc" << int(Kind::None) << "" << false;
     QTest::newRow("the bridge's own from-rvc")
-        << "layout/rvc/tt1/session/" + token + "/from-rvc" << int(Kind::None) << false;
-    QTest::newRow("a bad token") << "layout/rvc/tt1/session/XYZ/to-rvc" << int(Kind::None) << false;
-    QTest::newRow("another turntable") << "layout/rvc/tt2/session/open" << int(Kind::None) << false;
-    QTest::newRow("deeper") << "layout/rvc/tt1/session/" + token + "/to-rvc/x" << int(Kind::None) << false;
+        << base + "alice/" + token + "/from-rvc" << int(Kind::None) << "" << false;
+    QTest::newRow("a bad token") << base + "alice/XYZ/to-rvc" << int(Kind::None) << "" << false;
+    QTest::newRow("an empty user") << base + "/open" << int(Kind::None) << "" << false;
+    QTest::newRow("another turntable") << "layout/rvc/tt2/session/alice/open" << int(Kind::None) << "" << false;
+    QTest::newRow("deeper") << base + "alice/" + token + "/to-rvc/x" << int(Kind::None) << "" << false;
 }
 
 void TestSessionMessages::topicsRoute()
 {
     QFETCH(QString, topic);
     QFETCH(int, kind);
+    QFETCH(QString, user);
     QFETCH(bool, hasToken);
 
     const SessionTopics topics(QStringLiteral("layout/rvc"), QStringLiteral("tt1"));
     const SessionTopics::Route route = topics.route(topic);
     QCOMPARE(int(route.kind), kind);
+    QCOMPARE(route.user, user);
     QCOMPARE(!route.token.isEmpty(), hasToken);
-    // What the bridge subscribes to routes there, wildcards aside.
-    QCOMPARE(topics.bridgeSubscriptions().size(), 3);
+}
+
+void TestSessionMessages::userNamesAsTopicLevels_data()
+{
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("level");
+
+    QTest::newRow("a name") << "alice" << "alice";
+    QTest::newRow("none") << "" << "-";
+    QTest::newRow("a slash") << "club/alice" << "";
+    QTest::newRow("a wildcard") << "al+ce" << "";
+    QTest::newRow("a multi-level wildcard") << "alice#" << "";
+    QTest::newRow("a line break") << "alice\nbob" << "";
+}
+
+void TestSessionMessages::userNamesAsTopicLevels()
+{
+    QFETCH(QString, username);
+    QFETCH(QString, level);
+
+    QCOMPARE(SessionTopics::userLevel(username).value_or(QString()), level);
+}
+
+void TestSessionMessages::namesAreCleanedBeforeAnyoneShowsThem_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a plain name") << "study-pc" << "study-pc";
+    QTest::newRow("a forged log line") << "pc\n2026-12-14 rvc.mqtt: lent the RVC" << "pc2026-12-14 rvc.mqtt: lent the RVC";
+    QTest::newRow("a terminal escape") << "pc\x1b[2J" << "pc[2J";
+    QTest::newRow("text turned around") << QStringLiteral("pc") + QChar(0x202e) + QStringLiteral("gnp.exe")
+                                        << "pcgnp.exe";
+    QTest::newRow("a long name") << QString(200, QLatin1Char('h')) << QString(MaxShownName, QLatin1Char('h'));
+}
+
+void TestSessionMessages::namesAreCleanedBeforeAnyoneShowsThem()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, shown);
+
+    const std::optional<Request> read
+        = readRequest(request({newToken(), {host, QStringLiteral("rvc-config")}}));
+    QVERIFY(read);
+    QCOMPARE(read->holder.host, shown);
+    // The same on the client's side, for the holder it is told of.
+    const std::optional<Answer> told = readAnswer(answer({Answer::Kind::Held, {host, QStringLiteral("rvc-ctl")}}));
+    QVERIFY(told);
+    QCOMPARE(told->holder.host, shown);
+    // Nothing but invisible characters is no name.
+    QVERIFY(!readRequest(request({newToken(), {QStringLiteral("\n\t"), QStringLiteral("rvc-config")}})));
 }
 
 QTEST_GUILESS_MAIN(TestSessionMessages)
