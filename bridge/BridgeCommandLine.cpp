@@ -57,8 +57,8 @@ struct Parser
                                QStringLiteral("file")};
     QCommandLineOption clientId {QStringLiteral("client-id"),
                                  QStringLiteral("Client ID at the broker; each turntable adds -ID "
-                                                "(default rvc-mqtt-HOSTNAME-TAG, TAG the same on every start on "
-                                                "this machine and different on others)."),
+                                                "(default rvc-mqtt-ID- and random digits, new on every start and "
+                                                "after another client took it over)."),
                                  QStringLiteral("id")};
     QCommandLineOption timeout {QStringLiteral("timeout"),
                                 QStringLiteral("Longest wait for each answer of the RVC in seconds (default 2)."),
@@ -167,9 +167,9 @@ QString topicLevelsRefusal(const QCommandLineOption &option, const QString &valu
                                                     "starting with '$'"));
 }
 
-// Stays the same on every start on this machine, so a restarted bridge
-// takes over its own session, and differs on a machine of the same name.
-// Hashed, so the machine's own ID is not published.
+// Stays the same on every start on this machine, and differs on a machine
+// of the same name, so Home Assistant keeps each turntable's device. Hashed,
+// so the machine's own ID is not published.
 QString machineTag()
 {
     QByteArray id = QSysInfo::machineUniqueId();
@@ -178,12 +178,6 @@ QString machineTag()
         id = QByteArray::number(random);
     }
     return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(MachineTagLength));
-}
-
-QString defaultClientId()
-{
-    const QString host = QSysInfo::machineHostName();
-    return QStringLiteral("rvc-mqtt-") + (host.isEmpty() ? QString() : host + QLatin1Char('-')) + machineTag();
 }
 
 } // namespace
@@ -282,7 +276,9 @@ Result parse(const QStringList &arguments)
     if (!options.caFile.isEmpty() && !QFile(options.caFile).open(QIODevice::ReadOnly))
         return failure(QStringLiteral("cannot read the certificate authority file %1").arg(options.caFile));
 
-    options.clientId = p.parser.isSet(p.clientId) ? p.parser.value(p.clientId) : defaultClientId();
+    // None given: the broker client makes one nobody can guess.
+    options.clientId = p.parser.value(p.clientId);
+    options.machineTag = machineTag();
     if (p.parser.isSet(p.timeout)) {
         const QString text = p.parser.value(p.timeout);
         const std::optional<double> value = WaitSeconds::parse(text);

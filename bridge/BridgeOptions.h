@@ -29,7 +29,11 @@ struct BridgeOptions
     // Each turntable's connection adds "-" and its ID. The default is the
     // same on every start on this machine, so a restarted bridge takes over
     // its old session, and differs on another machine of the same name.
+    // Empty: each turntable's broker client makes a random one.
     QString clientId;
+    // The same on every start on this machine: it names the turntables'
+    // devices to Home Assistant, and nothing on the broker.
+    QString machineTag;
     double timeoutSeconds = 2.0;
     // Home Assistant's MQTT discovery: where it listens, and whether it is
     // told about the turntables at all.

@@ -45,7 +45,10 @@ MqttClient::Options clientOptions(const BridgeOptions &options, const BridgeOpti
     MqttClient::Options client;
     client.host = options.host;
     client.port = options.port;
-    client.clientId = options.clientId + QLatin1Char('-') + turntable.id;
+    if (options.clientId.isEmpty())
+        client.clientIdPrefix = QStringLiteral("rvc-mqtt-%1-").arg(turntable.id);
+    else
+        client.clientId = options.clientId + QLatin1Char('-') + turntable.id;
     client.username = options.username;
     client.password = options.password;
     client.caFile = options.caFile;
@@ -72,7 +75,7 @@ TurntableNode::TurntableNode(const BridgeOptions &options, const BridgeOptions::
         raySensors_.append(topics_.sensor(position));
     if (options.discovery) {
         discovery_ = std::make_unique<HomeAssistantDiscovery>(
-            HomeAssistantConfig::Turntable {options.discoveryPrefix, turntable.id, options.clientId}, topics_,
+            HomeAssistantConfig::Turntable {options.discoveryPrefix, turntable.id, options.machineTag}, topics_,
             [this](const QString &topic, const QByteArray &payload) { client_.publish(topic, payload, true); });
     }
     connect(&client_, &MqttClient::connected, this, &TurntableNode::onConnected);

@@ -1,5 +1,7 @@
 #include "HomeAssistantConfig.h"
 
+#include <QCryptographicHash>
+
 #include <link/Protocol.h>
 #include <topics/StatusWords.h>
 
@@ -48,7 +50,9 @@ QJsonArray statusWords()
 
 QString deviceIdentifier(const Turntable &turntable)
 {
-    return turntable.clientId + QLatin1Char('-') + turntable.id;
+    const QByteArray named = (turntable.machineTag + QLatin1Char('/') + turntable.id).toUtf8();
+    return QStringLiteral("rvc-")
+        + QString::fromLatin1(QCryptographicHash::hash(named, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QString objectId(const Turntable &turntable)

@@ -19,10 +19,12 @@ struct Turntable
     // The discovery prefix, "homeassistant" unless Home Assistant was told
     // otherwise.
     QString prefix;
-    // The turntable's ID and the bridge's client ID without "-ID": together
-    // they tell this turntable from one of the same ID on another bridge.
+    // The turntable's ID and a tag of the bridge's machine: hashed together
+    // they name the device, the same on every start, different from one of
+    // the same ID on another machine, and telling nothing of the broker
+    // client (whose id a stranger could take over) or of the host.
     QString id;
-    QString clientId;
+    QString machineTag;
 };
 
 // Where Home Assistant announces that it has (re)started.

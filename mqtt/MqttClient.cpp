@@ -30,6 +30,9 @@ constexpr int LongestRetryMs = 2000;
 // the longest as takeovers repeat.
 constexpr int FirstTakeoverRetryMs = 5000;
 constexpr int LongestTakeoverRetryMs = 60000;
+// Dropped sooner than this after being let in, a connection counts towards
+// a takeover.
+constexpr int QuickDropMs = 60000;
 // Random digits in a client id of the client's own making: not guessable.
 constexpr int ClientIdRandomWords = 3;
 // How long the last message may take to reach the broker on the way out.
@@ -225,8 +228,12 @@ bool MqttClient::step(int rc)
 {
     if (rc == MOSQ_ERR_SUCCESS)
         return true;
-    // A takeover is told as such where the next try is planned.
-    if (!stopping_ && disconnectReason_ != MQTT_RC_SESSION_TAKEN_OVER)
+    // The broker closing a connection it had accepted, while it stays up,
+    // is how mosquitto drops the older of two clients with the same id: it
+    // says so in MQTT 5, but closes the socket before that can leave.
+    if (connected_ && (rc == MOSQ_ERR_CONN_LOST || disconnectReason_ == MQTT_RC_SESSION_TAKEN_OVER))
+        droppedByBroker_ = true;
+    if (!stopping_)
         reportStepFailure(rc);
     connectionLost();
     return false;
@@ -289,41 +296,49 @@ void MqttClient::connectionLost()
     }
     if (was)
         emit disconnected();
-    if (std::exchange(disconnectReason_, 0) == MQTT_RC_SESSION_TAKEN_OVER) {
-        afterTakeover();
+    disconnectReason_ = 0;
+    if (was && droppedByBroker_) {
+        afterBrokerDrop();
         return;
     }
+    if (droppedByBroker_)
+        ++failedSinceDrop_;
     backoffMs_ = backoffMs_ == 0 ? FirstRetryMs : std::min(backoffMs_ * 2, LongestRetryMs);
     reconnect_.start(backoffMs_);
 }
 
-void MqttClient::afterTakeover()
+void MqttClient::afterBrokerDrop()
 {
-    ++takeovers_;
-    const bool ownId = options_.clientId.isEmpty();
-    if (ownId) {
-        // Whoever took it learnt the id somewhere: a new one it cannot know.
-        const QString taken = std::exchange(clientId_, randomClientId(options_.clientIdPrefix));
+    failedSinceDrop_ = 0;
+    if (options_.clientId.isEmpty()) {
+        // Whoever took the id learnt it somewhere: the next connection has
+        // one it cannot know.
+        clientId_ = randomClientId(options_.clientIdPrefix);
         QString error;
         if (mosquitto_reinitialise(handle_, utf8(clientId_).constData(), true, this) != MOSQ_ERR_SUCCESS
-            || !configure(&error)) {
+            || !configure(&error))
             qCWarning(mqttLog, "cannot make a new client id: %s", qUtf8Printable(error));
-        }
-        if (options_.logged && takeovers_ == 1)
-            qCWarning(mqttLog,
-                      "another client connected to the broker at %s with this client's id %s and took its place; "
-                      "connecting again with a new id",
-                      qUtf8Printable(brokerAddress()), qUtf8Printable(taken));
+        backoffMs_ = FirstRetryMs;
+        reconnect_.start(backoffMs_);
+        return;
+    }
+    // A given id is kept; dropped again and again soon after connecting, the
+    // client waits longer each time, so two clients given the same id do not
+    // throw each other off many times a second.
+    quickDrops_ = connectedFor_.isValid() && connectedFor_.elapsed() < QuickDropMs ? quickDrops_ + 1 : 1;
+    if (quickDrops_ < 2) {
         backoffMs_ = FirstRetryMs;
     } else {
-        backoffMs_ = std::min(FirstTakeoverRetryMs << std::min(takeovers_ - 1, 4), LongestTakeoverRetryMs);
-        if (options_.logged && takeovers_ == 1)
+        backoffMs_ = std::min(FirstTakeoverRetryMs << std::min(quickDrops_ - 2, 4), LongestTakeoverRetryMs);
+        if (options_.logged && !takeoverTold_) {
+            takeoverTold_ = true;
             qCWarning(mqttLog,
-                      "another client connected to the broker at %s with this client's id %s and took its place; "
-                      "trying again later and later, up to every %d s: give each client an id of its own",
+                      "the broker at %s keeps dropping this client soon after accepting it: another client "
+                      "probably connects with the same client id %s and takes its place; trying again later and "
+                      "later, up to every %d s: give each client an id of its own",
                       qUtf8Printable(brokerAddress()), qUtf8Printable(clientId_), LongestTakeoverRetryMs / 1000);
+        }
     }
-    emit takenOver();
     reconnect_.start(backoffMs_);
 }
 
@@ -361,6 +376,20 @@ void MqttClient::onConnect(mosquitto *, void *self, int rc, int, const mqtt5__pr
     client->backoffMs_ = 0;
     client->connected_ = true;
     client->lastFailure_.clear();
+    client->connectedFor_.start();
+    // Dropped while the broker stayed up, and let in again at once: another
+    // client most likely took this one's id.
+    if (std::exchange(client->droppedByBroker_, false) && client->failedSinceDrop_ == 0) {
+        if (client->options_.logged && !client->takeoverTold_ && client->options_.clientId.isEmpty()) {
+            client->takeoverTold_ = true;
+            qCWarning(mqttLog,
+                      "the broker at %s dropped this client's connection while it stayed up: another client "
+                      "probably connected with its client id and took its place; connected again under a new id",
+                      qUtf8Printable(client->brokerAddress()));
+        }
+        QMetaObject::invokeMethod(client, [client] { emit client->takenOver(); }, Qt::QueuedConnection);
+    }
+    client->failedSinceDrop_ = 0;
     client->reportedKind_.clear();
     client->attemptReported_ = false;
     client->libraryLinesShown_.clear();

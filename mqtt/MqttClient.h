@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -142,10 +143,12 @@ signals:
     void failed(MqttClient::Failure failure);
     // The broker's access rules refused a publication sent AtLeastOnce.
     void publicationRefused(int messageId);
-    // The broker dropped this connection because another client connected
-    // with the same client id. An id of the client's own making is
-    // replaced before the next attempt; a given one is tried again later
-    // and later, so the two do not throw each other off for ever.
+    // The broker dropped this connection while it stayed up, and let the
+    // client in again at once: another client most likely connected with
+    // the same client id. An id of the client's own making is replaced at
+    // every connection the broker drops; a given one, dropped again and
+    // again, is tried again later and later, so the two do not throw each
+    // other off for ever.
     void takenOver();
 
 private:
@@ -167,7 +170,7 @@ private:
     void housekeeping();
     void updateWriteInterest();
     void connectionLost();
-    void afterTakeover();
+    void afterBrokerDrop();
     void subscribe();
     void finishStop();
     QString brokerAddress() const;
@@ -183,7 +186,13 @@ private:
     mosquitto *handle_ = nullptr;
     // The reason the broker gave when it last dropped the connection.
     int disconnectReason_ = 0;
-    int takeovers_ = 0;
+    // The broker closed the connection it had accepted; attempts that
+    // failed since; connections in a row it dropped soon after accepting.
+    bool droppedByBroker_ = false;
+    int failedSinceDrop_ = 0;
+    int quickDrops_ = 0;
+    bool takeoverTold_ = false;
+    QElapsedTimer connectedFor_;
     QString lastFailure_;
     std::unique_ptr<QSocketNotifier> reader_;
     std::unique_ptr<QSocketNotifier> writer_;

@@ -46,8 +46,7 @@ void BridgeRig::startSimulator(const QStringList &arguments)
 void BridgeRig::startBridge(const QStringList &arguments)
 {
     QVERIFY2(QFileInfo(bridgeProgram()).isExecutable(), "RVC_MQTT must name the built rvc-mqtt");
-    QStringList all {QStringLiteral("--broker"), broker_.address(), QStringLiteral("--client-id"),
-                     QStringLiteral("bridge-under-test")};
+    QStringList all {QStringLiteral("--broker"), broker_.address()};
     if (!arguments.contains(QLatin1String("--turntable")))
         all << QStringLiteral("--turntable") << QStringLiteral("tt1=RVC-simulator");
     bridge_.start(bridgeProgram(), all + arguments);

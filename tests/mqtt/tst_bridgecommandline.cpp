@@ -25,7 +25,7 @@ private slots:
     void configFileFaults();
     void passwordComesFromItsFile();
     void passwordFileOpenToOthersIsTakenWithAWarning();
-    void defaultClientIdIsThisMachines();
+    void clientIdIsLeftToTheClientUnlessGiven();
 
 private:
     QString write(const QString &name, const QByteArray &text);
@@ -292,14 +292,16 @@ void TestBridgeCommandLine::passwordFileOpenToOthersIsTakenWithAWarning()
     QVERIFY2(result.warnings.first().contains(passwordFile), qPrintable(result.warnings.first()));
 }
 
-void TestBridgeCommandLine::defaultClientIdIsThisMachines()
+void TestBridgeCommandLine::clientIdIsLeftToTheClientUnlessGiven()
 {
     const QStringList arguments {"rvc-mqtt", "--broker", "h", "--turntable", "a=b"};
-    const QString clientId = BridgeCommandLine::parse(arguments).options.clientId;
-    // The host name alone is shared by machines of the same name.
-    QVERIFY2(clientId.startsWith(QStringLiteral("rvc-mqtt-%1-").arg(QSysInfo::machineHostName())),
-             qPrintable(clientId));
-    QCOMPARE(BridgeCommandLine::parse(arguments).options.clientId, clientId);
+    const BridgeOptions options = BridgeCommandLine::parse(arguments).options;
+    // Made by the broker client, random: a stranger cannot guess it.
+    QVERIFY(options.clientId.isEmpty());
+    // What names the devices stays, and shows neither the host nor the id.
+    QVERIFY(!options.machineTag.isEmpty());
+    QVERIFY(!options.machineTag.contains(QSysInfo::machineHostName()));
+    QCOMPARE(BridgeCommandLine::parse(arguments).options.machineTag, options.machineTag);
     QCOMPARE(BridgeCommandLine::parse(arguments + QStringList {"--client-id", "depot"}).options.clientId,
              QStringLiteral("depot"));
 }

@@ -1,6 +1,8 @@
 // rvc-mqtt's link to the broker: TLS to a broker across a slow network, why
 // a connection or a subscription fails told once while the bridge keeps
-// trying, and publications too large to take left without their payload.
+// trying, publications too large to take left without their payload, and
+// no client keeping the bridge off the broker by taking its client id.
+#include "BridgeRig.h"
 #include "NetworkNamespace.h"
 #include "TestCertificates.h"
 #include "ToolRun.h"
@@ -17,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +173,8 @@ private slots:
     void failureKindIsSignalled_data();
     void failureKindIsSignalled();
     void oversizedPublicationsComeWithoutPayload();
+    void takenOverIdIsReplaced();
+    void bridgeOutlastsAClientWithItsId();
 };
 
 void TestMqttBrokerLink::tlsBrokerAcrossASlowLink()
@@ -411,6 +416,72 @@ void TestMqttBrokerLink::oversizedPublicationsComeWithoutPayload()
     QTRY_COMPARE_WITH_TIMEOUT(oversized.size(), 2, Patience);
     QCOMPARE(oversized.last(), (QVariantList {QStringLiteral("big/new"), Limit + 1, false}));
     QCOMPARE(messages.size(), 1);
+}
+
+void TestMqttBrokerLink::takenOverIdIsReplaced()
+{
+    BrokerProcess broker;
+    RIG_STEP(broker.start(Patience));
+    MqttClient::Options options;
+    options.host = QStringLiteral("127.0.0.1");
+    options.port = broker.port();
+    options.clientIdPrefix = QStringLiteral("owner-");
+    options.logged = false;
+    MqttClient owner(options);
+    QSignalSpy ownerConnected(&owner, &MqttClient::connected);
+    QSignalSpy takenOver(&owner, &MqttClient::takenOver);
+    QString error;
+    QVERIFY2(owner.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(ownerConnected.size(), 1, Patience);
+    const QString first = owner.clientId();
+    QVERIFY2(first.startsWith(QLatin1String("owner-")) && first.size() > 20, qPrintable(first));
+
+    // Someone who has learnt the id connects with it, and stays.
+    options.clientId = first;
+    MqttClient intruder(options);
+    QSignalSpy intruderConnected(&intruder, &MqttClient::connected);
+    QSignalSpy intruderLost(&intruder, &MqttClient::disconnected);
+    QVERIFY2(intruder.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(takenOver.size(), 1, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(ownerConnected.size(), 2, Patience);
+    QVERIFY(owner.clientId() != first);
+    // Both stand: neither throws the other off again.
+    QTRY_VERIFY_WITH_TIMEOUT(intruderConnected.size() == 1 && owner.isConnected(), Patience);
+    QVERIFY(!QTest::qWaitFor([&] { return !intruderLost.isEmpty() || takenOver.size() > 1; }, 3000));
+}
+
+void TestMqttBrokerLink::bridgeOutlastsAClientWithItsId()
+{
+    BridgeRig rig;
+    RIG_STEP(rig.startAll());
+    // The id is in no topic; the broker's own log has it.
+    static const QRegularExpression bridgeId(QStringLiteral(" as (rvc-mqtt-tt1-[0-9a-f]+) "));
+    QString id;
+    QTRY_VERIFY_WITH_TIMEOUT(!(id = bridgeId.match(rig.broker().output()).captured(1)).isEmpty(), Patience);
+    QVERIFY2(!rig.probe().messages().isEmpty(), "the probe heard nothing");
+    for (const MqttProbe::Message &message : rig.probe().messages())
+        QVERIFY2(!message.payload.contains(id.toUtf8()), qPrintable(message.topic));
+
+    MqttClient::Options options;
+    options.host = QStringLiteral("127.0.0.1");
+    options.port = rig.broker().port();
+    options.clientId = id;
+    options.logged = false;
+    MqttClient intruder(options);
+    QSignalSpy intruderLost(&intruder, &MqttClient::disconnected);
+    QString error;
+    QVERIFY2(intruder.start(&error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.bridgeOutput().contains(QLatin1String("took its place")), Patience);
+    // Back under an id of its own, serving the layout while the intruder
+    // stays connected.
+    const qsizetype heard = rig.probe().messages().size();
+    rig.probe().publish(rig.topic(QStringLiteral("set/position")), "5");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().state(QLatin1String(BridgeRig::Id)).value(QLatin1String("position")).toInt(), 5,
+                              Patience);
+    QVERIFY(rig.probe().messages().size() > heard);
+    QVERIFY(intruder.isConnected());
+    QVERIFY(intruderLost.isEmpty());
+    QCOMPARE(rig.bridgeOutput().count(QLatin1String("took its place")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMqttBrokerLink)
