@@ -1,5 +1,6 @@
-// The broker set-up the README gives a shared layout network: anyone may
-// watch, only users in the password file may drive. The page tells an
+// The broker set-up the README gives a shared layout network, its access
+// rules as docs/mosquitto/rvc.acl has them: anyone may watch, only the
+// driver (and the operator, Home Assistant) may drive. The page tells an
 // anonymous user why nothing moved, and drives once signed in.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -17,34 +18,20 @@ let driver;
 let bridge;
 
 before(async () => {
-  // The password and ACL files are written into the broker's folder before
-  // it reads its configuration; their names are known in advance.
-  const files = { passwd: null, acl: null };
+  // The password file is written into the broker's folder before it reads
+  // its configuration; the access rules are the example's own.
+  const files = { passwd: null };
   broker = await startBroker({
     webDir: process.env.RVC_WEB_DIR,
     extra: (folder) => {
       files.passwd = path.join(folder, 'rvc.passwd');
-      files.acl = path.join(folder, 'rvc.acl');
       writeFileSync(files.passwd, '');
       const passwd = process.env.RVC_MOSQUITTO_PASSWD || 'mosquitto_passwd';
       execFileSync(passwd, ['-b', files.passwd, 'rvc-mqtt', 'bridge-secret']);
       execFileSync(passwd, ['-b', files.passwd, 'driver', 'driver-secret']);
-      writeFileSync(
-        files.acl,
-        [
-          'topic read rvc/+/status',
-          'topic read rvc/+/state',
-          'topic read rvc/+/error',
-          'user rvc-mqtt',
-          'topic readwrite rvc/#',
-          'topic readwrite track/#',
-          'user driver',
-          'topic read rvc/#',
-          'topic write rvc/+/set/#',
-          '',
-        ].join('\n'),
+      return ['allow_anonymous true', `password_file ${files.passwd}`, `acl_file ${process.env.RVC_BROKER_ACL}`].join(
+        '\n',
       );
-      return ['allow_anonymous true', `password_file ${files.passwd}`, `acl_file ${files.acl}`].join('\n');
     },
   });
   driver = await startDriver();
