@@ -7,6 +7,7 @@
 #include "TestCertificates.h"
 #include "ToolRun.h"
 
+#include <brokerport/BrokerPort.h>
 #include <fixtures/BrokerProcess.h>
 #include <mqtt/MqttClient.h>
 #include <tests/support/LoggedSimulator.h>
@@ -118,7 +119,8 @@ QString dynamicSecurityPlugin()
 // anything but subscribe only to its own topics. mosquitto's acl_file
 // grants every subscription and only holds back what it delivers, so
 // this takes its dynamic security plugin.
-QString subscriptionControlConfig(const QTemporaryDir &folder, QString *why)
+QString subscriptionControlConfig(const QTemporaryDir &folder, QString *why,
+                                  const char *subscribable = "rvc/#")
 {
     const QString path = folder.filePath(QStringLiteral("access.json"));
     QString output;
@@ -143,7 +145,7 @@ QString subscriptionControlConfig(const QTemporaryDir &folder, QString *why)
     QJsonObject role = roles.first().toObject();
     role.insert(
         QStringLiteral("acls"),
-        QJsonArray {acl("publishClientSend", "#"), acl("publishClientReceive", "#"), acl("subscribePattern", "rvc/#")});
+        QJsonArray {acl("publishClientSend", "#"), acl("publishClientReceive", "#"), acl("subscribePattern", subscribable)});
     roles.replace(0, role);
     access.insert(QStringLiteral("roles"), roles);
     file.resize(0);
@@ -174,6 +176,7 @@ private slots:
     void failureKindIsSignalled();
     void oversizedPublicationsComeWithoutPayload();
     void takenOverIdIsReplaced();
+    void sessionWithoutItsAnswersIsNotAuthorised();
     void bridgeOutlastsAClientWithItsId();
 };
 
@@ -482,6 +485,34 @@ void TestMqttBrokerLink::bridgeOutlastsAClientWithItsId()
     QVERIFY(intruder.isConnected());
     QVERIFY(intruderLost.isEmpty());
     QCOMPARE(rig.bridgeOutput().count(QLatin1String("took its place")), 1);
+}
+
+void TestMqttBrokerLink::sessionWithoutItsAnswersIsNotAuthorised()
+{
+    // The user may ask, and follow the turntable's status, but the broker
+    // refuses it the session's answers: told as a refusal, not as a bridge
+    // that never answered.
+    QTemporaryDir folder;
+    QString why;
+    const QString accessConfig = subscriptionControlConfig(folder, &why, "rvc/+/status");
+    QVERIFY2(!accessConfig.isEmpty(), qPrintable(why));
+    BrokerProcess broker;
+    broker.addConfig(accessConfig);
+    RIG_STEP(broker.start(Patience));
+
+    BrokerPort::Settings settings;
+    settings.broker = {QStringLiteral("127.0.0.1"), broker.port()};
+    settings.username = BridgeUser;
+    settings.password = BridgePassword;
+    settings.program = QStringLiteral("rvc-ctl");
+    settings.clientHost = QStringLiteral("study-pc");
+    BrokerPort port(settings);
+    std::optional<PortOpenFailure> failure;
+    connect(&port, &SerialPortService::openFailed, this, [&failure](const PortOpenFailure &why) { failure = why; });
+    QVERIFY(port.open(QStringLiteral("broker:tt1")));
+    QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), Patience);
+    QCOMPARE(failure->kind, PortOpenFailure::Kind::NotAuthorised);
+    QVERIFY2(failure->systemText.contains(QLatin1String("does not let this user")), qPrintable(failure->systemText));
 }
 
 QTEST_GUILESS_MAIN(TestMqttBrokerLink)
