@@ -64,6 +64,12 @@ void BrokerAccess::restart()
         options.username = settings_.user;
         options.password = password_;
         options.root = settings_.root;
+        if (settings_.tls) {
+            options.tls = true;
+            options.caFile = settings_.caFile;
+            options.certFile = settings_.certFile;
+            options.keyFile = settings_.keyFile;
+        }
         turntables_ = std::make_unique<BrokerTurntables>(options);
         connect(turntables_.get(), &BrokerTurntables::changed, this, &BrokerAccess::changed);
         turntables_->start();
@@ -93,6 +99,13 @@ std::unique_ptr<SerialPortService> BrokerAccess::makePort() const
     port.username = settings_.user;
     port.password = password_;
     port.root = settings_.root;
+    // The files wait for TLS to be ticked again: without it, none is used.
+    if (settings_.tls) {
+        port.tls = true;
+        port.caFile = settings_.caFile;
+        port.certFile = settings_.certFile;
+        port.keyFile = settings_.keyFile;
+    }
     port.program = QStringLiteral("rvc-config");
     port.clientHost = QSysInfo::machineHostName();
     return std::make_unique<BrokerPort>(port);

@@ -17,8 +17,10 @@ namespace BrokerFeature {
 struct StartOptions
 {
     // --broker HOST[:PORT]: used for this start instead of the remembered
-    // broker, and not remembered. Empty: the remembered one.
+    // broker's address, and not remembered; the user, root and TLS stay as
+    // remembered. Empty: the remembered one.
     QString host;
+    // 0: none named, so the usual one of the remembered TLS or plain.
     int port = 0;
 };
 

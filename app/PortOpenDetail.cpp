@@ -48,7 +48,11 @@ QString PortOpenDetail::openFailed(const QString &systemLocation, const PortOpen
             return where + text("TekstGeenToegang", taal);
         return where + text("TekstGeenToegang", taal) + QStringLiteral("\n\n") + text("TekstDialout", taal);
     case PortOpenFailure::Kind::Unreachable:
-        return where + text("TekstBrokerOnbereikbaar", taal);
+        // The network has many ways to fail (no host, nobody listening, a
+        // certificate not trusted); the port's own words say which.
+        if (failure.systemText.isEmpty())
+            return where + text("TekstBrokerOnbereikbaar", taal);
+        return where + text("TekstBrokerOnbereikbaar", taal) + QStringLiteral("\n\n") + failure.systemText;
     case PortOpenFailure::Kind::NotAuthorised:
         return where + text("TekstBrokerWeigert", taal);
     case PortOpenFailure::Kind::Offline:

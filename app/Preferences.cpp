@@ -23,9 +23,14 @@ const QString BrokerHostKey = QStringLiteral("Broker host");
 const QString BrokerPortKey = QStringLiteral("Broker poort");
 const QString BrokerUserKey = QStringLiteral("Broker gebruiker");
 const QString BrokerRootKey = QStringLiteral("Broker root");
+const QString BrokerTlsKey = QStringLiteral("Broker TLS");
+const QString BrokerCaFileKey = QStringLiteral("Broker CA-bestand");
+const QString BrokerCertFileKey = QStringLiteral("Broker certificaat");
+const QString BrokerKeyFileKey = QStringLiteral("Broker sleutel");
 
-// The file this program writes is well under a hundred bytes; anything
-// much larger is not ours and is not read at all.
+// The file this program writes is a few hundred bytes at most, the paths
+// of the broker's TLS files included; anything much larger is not ours and
+// is not read at all.
 constexpr qint64 MaxFileSize = 16 * 1024;
 constexpr qsizetype MaxTextLength = 512;
 // More rows than any computer has serial ports.
@@ -73,13 +78,28 @@ std::optional<BrokerSettings> rememberedBroker(const QJsonObject &object)
     const std::optional<QString> host = text(object, BrokerHostKey);
     const std::optional<QString> user = text(object, BrokerUserKey);
     const std::optional<QString> root = text(object, BrokerRootKey);
-    if (!host || !user || !root || host->isEmpty())
+    const std::optional<QString> caFile = text(object, BrokerCaFileKey);
+    const std::optional<QString> certFile = text(object, BrokerCertFileKey);
+    const std::optional<QString> keyFile = text(object, BrokerKeyFileKey);
+    if (!host || !user || !root || !caFile || !certFile || !keyFile || host->isEmpty())
+        return std::nullopt;
+    // A certificate without its key, or a key without its certificate, is
+    // never written: whoever wrote it meant something else.
+    if (certFile->isEmpty() != keyFile->isEmpty())
+        return std::nullopt;
+    const QJsonValue tls = object.value(BrokerTlsKey);
+    if (!tls.isUndefined() && !tls.isBool())
         return std::nullopt;
     BrokerSettings broker;
     broker.host = *host;
     broker.user = *user;
     if (!root->isEmpty())
         broker.root = *root;
+    broker.tls = tls.toBool(false);
+    broker.caFile = *caFile;
+    broker.certFile = *certFile;
+    broker.keyFile = *keyFile;
+    broker.port = broker.usualPort();
     const QJsonValue port = object.value(BrokerPortKey);
     if (!port.isUndefined()) {
         const std::optional<int> number = wholeNumber(port, 1, 65535);
@@ -179,6 +199,17 @@ bool Preferences::saveTo(const QString &folderPath, int portRow, int taal, const
         object.insert(BrokerRootKey, broker.root);
         if (!broker.user.isEmpty())
             object.insert(BrokerUserKey, broker.user);
+        if (broker.tls)
+            object.insert(BrokerTlsKey, true);
+        const std::pair<const QString &, const QString &> files[] = {
+            {BrokerCaFileKey, broker.caFile},
+            {BrokerCertFileKey, broker.certFile},
+            {BrokerKeyFileKey, broker.keyFile},
+        };
+        for (const auto &[key, value] : files) {
+            if (!value.isEmpty())
+                object.insert(key, value);
+        }
     }
     QSaveFile file(folderPath + QStringLiteral("/RVC-Config.json"));
     if (!file.open(QIODevice::WriteOnly))

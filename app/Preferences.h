@@ -12,7 +12,8 @@
 // compact JSON in <application data>/RVC-Config/RVC-Config.json, and the
 // chosen port itself under keys of its own, so that a start finds it again
 // whatever row it lands on, and the broker where turntables on the network
-// are found (never its password). Written when the user picks a language
+// are found, with its TLS and the paths of its certificate files (never its
+// password). Written when the user picks a language
 // or sets the broker; read once at start.
 namespace Preferences {
 

@@ -3,34 +3,39 @@
 #include "BrokerAccess.h"
 #include "WindowMain.h"
 
-#include <topics/TurntableTopics.h>
-#include <mqtt/BrokerAddress.h>
 #include <brokerport/BrokerTurntables.h>
+#include <mqtt/BrokerAddress.h>
 #include <platform/Colours.h>
+#include <platform/DesktopServices.h>
 #include <platform/Fonts.h>
 #include <platform/Panel.h>
 #include <resources/Captions.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <variant>
+
 namespace {
 
 constexpr int Width = 320;
+constexpr int Height = 594;
 constexpr int FieldLeft = 12;
 constexpr int FieldWidth = Width - 2 * FieldLeft;
+constexpr int BrowseWidth = 80;
+constexpr int BrowseGap = 6;
 
 // The address as the user types it: the port only where it is not the
-// usual one.
+// usual one, which TLS changes.
 QString addressText(const BrokerSettings &settings)
 {
     if (!settings.isSet())
         return {};
     const BrokerAddress address {settings.host, settings.port};
-    return settings.port == BrokerSettings::DefaultPort && !settings.host.contains(QLatin1Char(':'))
-        ? settings.host
-        : address.text();
+    return settings.port == settings.usualPort() && !settings.host.contains(QLatin1Char(':')) ? settings.host
+                                                                                              : address.text();
 }
 
 } // namespace
@@ -41,36 +46,20 @@ WindowBroker::WindowBroker(BrokerAccess &access, WindowMain &main)
 {
     setObjectName(QStringLiteral("WindowBroker"));
     setWindowTitle(QStringLiteral("Broker instellen"));
-    setFixedSize(Width, 356);
+    setFixedSize(Width, Height);
 
     auto *bar = new Panel(Colours::Blue, 0, this);
     bar->setObjectName(QStringLiteral("RectBalk"));
     bar->setGeometry(2, 1, Width - 4, 28);
     auto *panel = new Panel(Colours::PanelGrey, 16, this);
     panel->setObjectName(QStringLiteral("RoundRectangleAchter"));
-    panel->setGeometry(2, 30, Width - 4, 324);
+    panel->setGeometry(2, 30, Width - 4, Height - 32);
 
     int top = 40;
-    const auto field = [this, &top](const char *labelName, const char *fieldName) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QString::fromLatin1(labelName));
-        label->setGeometry(FieldLeft, top, FieldWidth, 18);
-        label->setFont(Fonts::arialBold());
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(fieldName));
-        edit->setGeometry(FieldLeft, top + 18, FieldWidth, 24);
-        label->setBuddy(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            refusal_.clear();
-            showStatus();
-        });
-        top += 50;
-        return edit;
-    };
-    TextFBrokerAdres_ = field("LabelBrokerAdres", "TextFBrokerAdres");
+    TextFBrokerAdres_ = field("LabelBrokerAdres", "TextFBrokerAdres", top, FieldWidth);
     TextFBrokerAdres_->setMaxLength(300);
-    TextFGebruiker_ = field("LabelGebruiker", "TextFGebruiker");
-    TextFWachtwoord_ = field("LabelWachtwoord", "TextFWachtwoord");
+    TextFGebruiker_ = field("LabelGebruiker", "TextFGebruiker", top, FieldWidth);
+    TextFWachtwoord_ = field("LabelWachtwoord", "TextFWachtwoord", top, FieldWidth);
     TextFWachtwoord_->setEchoMode(QLineEdit::Password);
 
     auto *passwordNote = new QLabel(this);
@@ -78,17 +67,29 @@ WindowBroker::WindowBroker(BrokerAccess &access, WindowMain &main)
     passwordNote->setGeometry(FieldLeft, top - 6, FieldWidth, 30);
     passwordNote->setWordWrap(true);
     top += 28;
-    TextFRoot_ = field("LabelRoot", "TextFRoot");
+    TextFRoot_ = field("LabelRoot", "TextFRoot", top, FieldWidth);
+
+    CheckBTls_ = new QCheckBox(this);
+    CheckBTls_->setObjectName(QStringLiteral("CheckBTls"));
+    CheckBTls_->setGeometry(FieldLeft, top, FieldWidth, 22);
+    CheckBTls_->setFont(Fonts::arialBold());
+    connect(CheckBTls_, &QCheckBox::clicked, this, &WindowBroker::CheckBTls_Action);
+    top += 28;
+    TextFCaBestand_ = fileField("LabelCaBestand", "TextFCaBestand", "PushBCaBestand", top);
+    TextFCertificaat_ = fileField("LabelCertificaat", "TextFCertificaat", "PushBCertificaat", top);
+    TextFSleutel_ = fileField("LabelSleutel", "TextFSleutel", "PushBSleutel", top);
 
     LabelBrokerStatus_ = new QLabel(this);
     LabelBrokerStatus_->setObjectName(QStringLiteral("LabelBrokerStatus"));
-    LabelBrokerStatus_->setGeometry(FieldLeft, top, FieldWidth, 44);
+    // Room for TLS's reason, which names the library's error.
+    LabelBrokerStatus_->setGeometry(FieldLeft, top, FieldWidth, 104);
     LabelBrokerStatus_->setWordWrap(true);
+    LabelBrokerStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelBrokerStatus_->setFont(Fonts::arialBold());
     QPalette palette = LabelBrokerStatus_->palette();
     palette.setColor(QPalette::WindowText, Colours::DarkBlue);
     LabelBrokerStatus_->setPalette(palette);
-    top += 52;
+    top += 112;
 
     const auto button = [this, top](const char *name, int left) {
         auto *push = new QPushButton(this);
@@ -102,10 +103,41 @@ WindowBroker::WindowBroker(BrokerAccess &access, WindowMain &main)
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &WindowBroker::PushBBewaren_Action);
     connect(cancel, &QPushButton::clicked, this, &WindowBroker::PushBAnnuleren_Action);
-    for (QLineEdit *edit : {TextFBrokerAdres_, TextFGebruiker_, TextFWachtwoord_, TextFRoot_})
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
         connect(edit, &QLineEdit::returnPressed, this, &WindowBroker::PushBBewaren_Action);
 
     connect(&access_, &BrokerAccess::changed, this, &WindowBroker::showStatus);
+}
+
+QLineEdit *WindowBroker::field(const char *labelName, const char *fieldName, int &top, int width)
+{
+    auto *label = new QLabel(this);
+    label->setObjectName(QString::fromLatin1(labelName));
+    label->setGeometry(FieldLeft, top, FieldWidth, 18);
+    label->setFont(Fonts::arialBold());
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(fieldName));
+    edit->setGeometry(FieldLeft, top + 18, width, 24);
+    label->setBuddy(edit);
+    connect(edit, &QLineEdit::textEdited, this, [this] {
+        refusal_.clear();
+        showStatus();
+    });
+    top += 50;
+    return edit;
+}
+
+QLineEdit *WindowBroker::fileField(const char *labelName, const char *fieldName, const char *buttonName, int &top)
+{
+    const int fieldTop = top;
+    QLineEdit *edit = field(labelName, fieldName, top, FieldWidth - BrowseWidth - BrowseGap);
+    auto *button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(buttonName));
+    button->setGeometry(FieldLeft + FieldWidth - BrowseWidth, fieldTop + 18, BrowseWidth, 24);
+    button->setFont(Fonts::arialBold());
+    connect(button, &QPushButton::clicked, this, [this, edit] { browse(edit); });
+    files_.append({findChild<QLabel *>(QString::fromLatin1(labelName)), edit, button});
+    return edit;
 }
 
 void WindowBroker::Event_Open()
@@ -115,6 +147,11 @@ void WindowBroker::Event_Open()
     TextFGebruiker_->setText(settings.user);
     TextFWachtwoord_->setText(access_.password());
     TextFRoot_->setText(settings.root);
+    CheckBTls_->setChecked(settings.tls);
+    TextFCaBestand_->setText(settings.caFile);
+    TextFCertificaat_->setText(settings.certFile);
+    TextFSleutel_->setText(settings.keyFile);
+    enableFiles(settings.tls);
     access_.setButtonEnabled(false);
     Taal();
 }
@@ -128,11 +165,16 @@ void WindowBroker::Taal()
 {
     if (!Captions::apply(Captions::Window::Broker, this, main_.shared().Taal))
         return;
-    // A field is read out by its label's caption.
+    // A field is read out by its label's caption; a browse button, whose
+    // caption the three share, by its own with its field's label.
     const auto labels = findChildren<QLabel *>();
     for (QLabel *label : labels) {
         if (QWidget *buddy = label->buddy())
             buddy->setAccessibleName(label->text());
+    }
+    for (const FileRow &row : std::as_const(files_)) {
+        row.browse->setAccessibleName(row.browse->text());
+        row.browse->setAccessibleDescription(row.label->text());
     }
     showStatus();
 }
@@ -170,38 +212,77 @@ QString WindowBroker::connectionStatus() const
         return address + QStringLiteral(": ") + text("TekstBrokerOnbereikbaar");
     case BrokerTurntables::Connection::NotAuthorised:
         return address + QStringLiteral(": ") + text("TekstBrokerWeigert");
+    case BrokerTurntables::Connection::TlsFailed: {
+        // The library's reason says which certificate, or what else.
+        const QString failure = turntables->failure();
+        return address + QStringLiteral(": ") + text("TekstTlsMislukt")
+            + (failure.isEmpty() ? QString() : QLatin1Char('\n') + failure);
+    }
     }
     return text("TekstVerbinden").arg(address);
 }
 
+void WindowBroker::CheckBTls_Action()
+{
+    enableFiles(CheckBTls_->isChecked());
+    refusal_.clear();
+    showStatus();
+}
+
+void WindowBroker::enableFiles(bool enabled)
+{
+    for (const FileRow &row : std::as_const(files_)) {
+        row.label->setEnabled(enabled);
+        row.field->setEnabled(enabled);
+        row.browse->setEnabled(enabled);
+    }
+}
+
+QLineEdit *WindowBroker::refusedField(BrokerEntry::Field field) const
+{
+    switch (field) {
+    case BrokerEntry::Field::Address:
+        return TextFBrokerAdres_;
+    case BrokerEntry::Field::Root:
+        return TextFRoot_;
+    case BrokerEntry::Field::CaFile:
+        return TextFCaBestand_;
+    case BrokerEntry::Field::CertFile:
+        return TextFCertificaat_;
+    case BrokerEntry::Field::KeyFile:
+        return TextFSleutel_;
+    }
+    return TextFBrokerAdres_;
+}
+
+void WindowBroker::browse(QLineEdit *field)
+{
+    const QString chosen = DesktopServices::instance().chooseFileToOpen(this, text("TekstCertificaatFilter"));
+    if (chosen.isEmpty())
+        return;
+    field->setText(chosen);
+    refusal_.clear();
+    showStatus();
+}
+
 void WindowBroker::PushBBewaren_Action()
 {
-    BrokerSettings settings;
-    const QString typed = TextFBrokerAdres_->text().trimmed();
-    // An empty address: no broker, only this computer's ports.
-    if (!typed.isEmpty()) {
-        const std::optional<BrokerAddress> address = BrokerAddress::parse(typed, BrokerSettings::DefaultPort);
-        if (!address) {
-            refusal_ = text("TekstOngeldigAdres");
-            showStatus();
-            TextFBrokerAdres_->setFocus();
-            return;
-        }
-        settings.host = address->host;
-        settings.port = address->port;
+    BrokerEntry::Typed typed;
+    typed.address = TextFBrokerAdres_->text();
+    typed.user = TextFGebruiker_->text();
+    typed.root = TextFRoot_->text();
+    typed.tls = CheckBTls_->isChecked();
+    typed.caFile = TextFCaBestand_->text();
+    typed.certFile = TextFCertificaat_->text();
+    typed.keyFile = TextFSleutel_->text();
+    const std::variant<BrokerSettings, BrokerEntry::Refusal> read = BrokerEntry::read(typed);
+    if (const auto *refusal = std::get_if<BrokerEntry::Refusal>(&read)) {
+        refusal_ = refusal->file.isEmpty() ? text(refusal->caption) : text(refusal->caption).arg(refusal->file);
+        showStatus();
+        refusedField(refusal->field)->setFocus();
+        return;
     }
-    settings.user = TextFGebruiker_->text().trimmed();
-    const QString root = TextFRoot_->text().trimmed();
-    if (!root.isEmpty()) {
-        if (!TurntableTopics::isValidRoot(root)) {
-            refusal_ = text("TekstOngeldigeRoot");
-            showStatus();
-            TextFRoot_->setFocus();
-            return;
-        }
-        settings.root = root;
-    }
-    access_.apply(settings, TextFWachtwoord_->text());
+    access_.apply(std::get<BrokerSettings>(read), TextFWachtwoord_->text());
     close();
 }
 

@@ -85,6 +85,7 @@ bool BrokerPort::open(const QString &systemLocation, PortOpenFailure *failureOut
     topics_.emplace(settings_.root, id_);
     status_.clear();
     waiting_.clear();
+    lossReason_.clear();
     requestId_ = -1;
     phase_ = Phase::LookingUp;
     patience_.start();
@@ -160,8 +161,9 @@ void BrokerPort::onFailed(MqttClient::Failure why)
 {
     // Connected, the broker may still refuse the session's subscriptions.
     if (phase_ == Phase::Asking && why == MqttClient::Failure::NotAuthorised) {
-        fail(failure(Kind::NotAuthorised, QStringLiteral("the broker at %1 does not let this user follow a session on %2")
-                                              .arg(brokerName(), id_)));
+        fail(failure(
+            Kind::NotAuthorised,
+            QStringLiteral("the broker at %1 does not let this user follow a session on %2").arg(brokerName(), id_)));
         return;
     }
     if (phase_ != Phase::LookingUp)
@@ -173,9 +175,10 @@ void BrokerPort::onFailed(MqttClient::Failure why)
         return;
     case MqttClient::Failure::Tls:
         // Never a plain connection instead: the failure is told as it is.
-        fail(failure(Kind::Unreachable, client_->lastFailure().isEmpty()
-                                            ? QStringLiteral("TLS with the broker at %1 failed").arg(brokerName())
-                                            : client_->lastFailure()));
+        fail(failure(Kind::Unreachable,
+                     client_->lastFailure().isEmpty()
+                         ? QStringLiteral("TLS with the broker at %1 failed").arg(brokerName())
+                         : client_->lastFailure()));
         return;
     case MqttClient::Failure::Refused:
         fail(failure(Kind::Unreachable, QStringLiteral("the broker at %1 refused the connection").arg(brokerName())));
@@ -218,9 +221,10 @@ void BrokerPort::onMessage(const QString &topic, const QByteArray &payload)
         // The bridge's last will: nobody is left to answer or relay.
         if (payload != BridgeGone)
             return;
-        if (phase_ == Phase::Open)
+        if (phase_ == Phase::Open) {
+            lossReason_ = QStringLiteral("rvc-mqtt serving %1 has stopped").arg(id_);
             lose();
-        else if (isOpening())
+        } else if (isOpening())
             fail(failure(Kind::Offline,
                          QStringLiteral("rvc-mqtt serving %1 at %2 is not running").arg(id_, brokerName())));
     }
@@ -233,6 +237,8 @@ void BrokerPort::onAnswer(const QByteArray &payload)
         return;
     using Answer = SessionMessages::Answer;
     if (answer->kind == Answer::Kind::Ended && phase_ != Phase::Asking) {
+        if (phase_ == Phase::Open)
+            lossReason_ = QStringLiteral("rvc-mqtt ended the configuration session: %1").arg(answer->reason);
         lose();
         return;
     }
@@ -246,9 +252,12 @@ void BrokerPort::onAnswer(const QByteArray &payload)
         later([this] { emit opened(); });
         return;
     case Answer::Kind::Held: {
-        PortOpenFailure held = failure(Kind::Busy,
-                                       QStringLiteral("held by a configuration session from %1 (%2)")
-                                           .arg(answer->holder.host, answer->holder.program));
+        const QString program = answer->holder.user.isEmpty()
+            ? answer->holder.program
+            : QStringLiteral("%1, user %2").arg(answer->holder.program, answer->holder.user);
+        PortOpenFailure held
+            = failure(Kind::Busy,
+                      QStringLiteral("held by a configuration session from %1 (%2)").arg(answer->holder.host, program));
         held.holderHost = answer->holder.host;
         held.holderProgram = answer->holder.program;
         fail(held);

@@ -74,6 +74,7 @@ public:
     bool isOpening() const override { return phase_ == Phase::LookingUp || phase_ == Phase::Asking; }
     void write(const QByteArray &bytes) override;
     QByteArray readAll() override;
+    QString lossReason() const override { return lossReason_; }
 
     // The turntable ID in a location such as "broker:tt1".
     static QString turntableId(const QString &systemLocation);
@@ -113,6 +114,8 @@ private:
     // The bridge's status of the turntable, as the broker keeps it.
     QByteArray status_;
     QByteArray waiting_;
+    // Why the session was lost, in the bridge's words; kept past close().
+    QString lossReason_;
     QTimer patience_;
     SessionHeartbeat heartbeat_;
     // Counts opens and closes, so a signal planned for one is not emitted

@@ -67,7 +67,9 @@ void BrokerTurntables::lookedUp(const QHostInfo &info)
 {
     lookupId_ = -1;
     if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-        setConnection(Connection::Unreachable);
+        setConnection(
+            Connection::Unreachable,
+            QStringLiteral("cannot find the broker's host %1: %2").arg(options_.broker.host, info.errorString()));
         lookupAgain_.start();
         return;
     }
@@ -78,11 +80,15 @@ void BrokerTurntables::connectTo(const QHostAddress &address)
 {
     address_ = address;
     MqttClient::Options client;
-    client.host = address.toString();
+    client.host = usesTls() ? options_.broker.host : address.toString();
     client.port = options_.broker.port;
     client.clientId = freshClientId();
     client.username = options_.username;
     client.password = options_.password;
+    client.tls = options_.tls;
+    client.caFile = options_.caFile;
+    client.certFile = options_.certFile;
+    client.keyFile = options_.keyFile;
     client.subscriptions = {TurntableTopics::allStatuses(options_.root)};
     // The kept statuses are the list.
     client.freshOnly = false;
@@ -94,14 +100,31 @@ void BrokerTurntables::connectTo(const QHostAddress &address)
     });
     connect(client_.get(), &MqttClient::failed, this, [this](MqttClient::Failure failure) {
         turntables_.clear();
-        setConnection(failure == MqttClient::Failure::NotAuthorised ? Connection::NotAuthorised
-                                                                     : Connection::Unreachable);
+        const QString why = client_->lastFailure();
+        switch (failure) {
+        case MqttClient::Failure::NotAuthorised:
+            setConnection(Connection::NotAuthorised, why);
+            return;
+        case MqttClient::Failure::Tls:
+            setConnection(Connection::TlsFailed, why);
+            return;
+        case MqttClient::Failure::Unreachable:
+        case MqttClient::Failure::Refused:
+            break;
+        }
+        setConnection(Connection::Unreachable, why);
     });
     connect(client_.get(), &MqttClient::message, this,
             [this](const QString &topic, const QByteArray &payload, bool) { onMessage(topic, payload); });
     QString error;
-    if (!client_->start(&error))
-        setConnection(Connection::Unreachable);
+    if (client_->start(&error))
+        return;
+    // With TLS, what keeps the client from even starting is a certificate
+    // file it cannot read. Told from the event loop as every other failure
+    // is, so that start() leaves the list Connecting.
+    const Connection failed = usesTls() ? Connection::TlsFailed : Connection::Unreachable;
+    QMetaObject::invokeMethod(
+        this, [this, failed, error] { setConnection(failed, error); }, Qt::QueuedConnection);
 }
 
 void BrokerTurntables::onMessage(const QString &topic, const QByteArray &payload)
@@ -127,8 +150,14 @@ void BrokerTurntables::onMessage(const QString &topic, const QByteArray &payload
     emit changed();
 }
 
-void BrokerTurntables::setConnection(Connection connection)
+void BrokerTurntables::setConnection(Connection connection, const QString &failure)
 {
     connection_ = connection;
+    failure_ = failure;
     emit changed();
+}
+
+bool BrokerTurntables::usesTls() const
+{
+    return options_.tls || !options_.caFile.isEmpty();
 }

@@ -22,7 +22,9 @@ class QHostInfo;
 //
 // The broker's host name is looked up on Qt's own lookup thread, so a slow
 // or absent name server never holds up the program; the connection then
-// goes to the address found, and is tried again as long as this lives.
+// goes to the address found (with TLS to the name itself, which the
+// broker's certificate names, now that the lookup has answered), and is
+// tried again as long as this lives.
 class BrokerTurntables : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,12 @@ public:
         QString username;
         QString password;
         QString root = QStringLiteral("rvc");
+        // TLS as MqttClient::Options has it: on with tls or a CA file, the
+        // client's own certificate and key both or neither.
+        bool tls = false;
+        QString caFile;
+        QString certFile;
+        QString keyFile;
     };
 
     enum class Connection {
@@ -44,6 +52,10 @@ public:
         Unreachable,
         // The broker refuses this user, or the subscription.
         NotAuthorised,
+        // The broker's certificate is not trusted, the handshake failed, or
+        // the certificate files cannot be used. Never followed by a plain
+        // connection instead.
+        TlsFailed,
     };
     Q_ENUM(Connection)
 
@@ -64,6 +76,9 @@ public:
 
     const Options &options() const { return options_; }
     Connection connection() const { return connection_; }
+    // Why the broker cannot be had, in the MQTT client's words (such as
+    // TLS's reason); empty while connecting or connected.
+    QString failure() const { return failure_; }
     // The broker's address as looked up; unset until then.
     std::optional<QHostAddress> address() const { return address_; }
     // Every turntable with a known status, by ID; none while not connected,
@@ -80,10 +95,12 @@ private:
     void lookedUp(const QHostInfo &info);
     void connectTo(const QHostAddress &address);
     void onMessage(const QString &topic, const QByteArray &payload);
-    void setConnection(Connection connection);
+    void setConnection(Connection connection, const QString &failure = {});
+    bool usesTls() const;
 
     Options options_;
     Connection connection_ = Connection::Connecting;
+    QString failure_;
     int lookupId_ = -1;
     QTimer lookupAgain_;
     std::optional<QHostAddress> address_;

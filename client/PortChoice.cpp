@@ -13,9 +13,14 @@ std::optional<PortEntry> resolve(const QString &nameOrPath, const QList<PortEntr
         if (port.name == nameOrPath)
             return port;
     }
-    if (nameOrPath.contains(QLatin1Char('/')) || nameOrPath.contains(QLatin1Char('\\')))
+    if (isDevicePath(nameOrPath))
         return PortEntry {nameOrPath, nameOrPath};
     return std::nullopt;
+}
+
+bool isDevicePath(const QString &nameOrPath)
+{
+    return nameOrPath.contains(QLatin1Char('/')) || nameOrPath.contains(QLatin1Char('\\'));
 }
 
 Problem unknownName(const QString &name)
@@ -60,9 +65,11 @@ Problem openFailed(const QString &port, const PortOpenFailure &failure, HostSyst
     return {ExitStatus::PortFailed, message};
 }
 
-Problem lost(const QString &port)
+Problem lost(const QString &port, const QString &reason)
 {
-    return {ExitStatus::PortFailed, QStringLiteral("%1: the port went away").arg(port)};
+    if (reason.isEmpty())
+        return {ExitStatus::PortFailed, QStringLiteral("%1: the port went away").arg(port)};
+    return {ExitStatus::PortFailed, QStringLiteral("%1: the port went away: %2").arg(port, reason)};
 }
 
 } // namespace PortChoice

@@ -23,10 +23,13 @@ struct Problem
 // work as they read in the list; anything with a slash or a backslash
 // ("\\.\COM12") is taken as a device path.
 std::optional<PortEntry> resolve(const QString &nameOrPath, const QList<PortEntry> &ports);
+// Whether --port names a device rather than a port of the list.
+bool isDevicePath(const QString &nameOrPath);
 
 Problem unknownName(const QString &name);
 // The way to get access is told where it is known: Linux's dialout group.
 Problem openFailed(const QString &port, const PortOpenFailure &failure, HostSystem system = thisHostSystem());
-Problem lost(const QString &port);
+// reason: why, where the far end said so.
+Problem lost(const QString &port, const QString &reason = {});
 
 } // namespace PortChoice

@@ -44,7 +44,7 @@ void RvcSession::start(std::function<void()> ready)
 {
     const std::optional<PortEntry> port = PortChoice::resolve(options_.port, PortKinds::availablePorts());
     if (!port) {
-        const PortChoice::Problem problem = PortChoice::unknownName(options_.port);
+        const PortChoice::Problem problem = PortChoice::unknownName(shownName());
         abort(problem.status, problem.message);
         return;
     }
@@ -67,7 +67,7 @@ void RvcSession::onOpenFailed(const PortOpenFailure &failure)
 {
     if (phase_ != Phase::Opening)
         return;
-    const PortChoice::Problem problem = PortChoice::openFailed(options_.port, failure);
+    const PortChoice::Problem problem = PortChoice::openFailed(shownName(), failure);
     abort(problem.status, problem.message);
 }
 
@@ -190,7 +190,7 @@ void RvcSession::onClosed()
         finish(endStatus_);
         return;
     }
-    const PortChoice::Problem problem = PortChoice::lost(options_.port);
+    const PortChoice::Problem problem = PortChoice::lost(shownName(), link_.port().lossReason());
     abort(problem.status, problem.message);
 }
 
@@ -204,13 +204,13 @@ void RvcSession::answerOverdue()
     }
     abort(ExitStatus::NoAnswer,
           QStringLiteral("no answer from the RVC within %1 s on %2 \u2014 is it switched on?")
-              .arg(secondsText(options_.answerTimeoutMs), options_.port));
+              .arg(secondsText(options_.answerTimeoutMs), shownName()));
 }
 
 void RvcSession::reportOverdue()
 {
     emit problem(QStringLiteral("no position report from the RVC within %1 s on %2 \u2014 is the bridge blocked?")
-                     .arg(secondsText(options_.reportTimeoutMs), options_.port));
+                     .arg(secondsText(options_.reportTimeoutMs), shownName()));
     end(ExitStatus::NoAnswer);
 }
 

@@ -36,6 +36,9 @@ public:
         // before the talk is given up: a line that loses one answer now and
         // then need not end it.
         int answerRetries = 0;
+        // The name messages give it; empty: port. (An RVC on a broker is
+        // opened by its row's name, and told by the turntable's ID.)
+        QString shownName {};
     };
 
     // Without a port service the port is made for the kind the name lists
@@ -102,6 +105,7 @@ signals:
     void finished(int status);
 
 private:
+    QString shownName() const { return options_.shownName.isEmpty() ? options_.port : options_.shownName; }
     enum class Phase { Idle, Opening, Greeting, Talking, Ending, Done };
 
     void onOpened();

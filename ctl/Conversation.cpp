@@ -1,11 +1,17 @@
 #include "Conversation.h"
 
 #include "Console.h"
+#include "CtlBroker.h"
 
 namespace {
 RvcSession::Options sessionOptions(const CtlOptions &options)
 {
-    return {options.port, options.timeoutMs(), options.turnTimeoutMs()};
+    // Through a broker, the turntable's own row: a port of this computer
+    // under the same name must never be opened in its place.
+    const QString port = options.broker.isEmpty() ? options.port : CtlBroker::portName(options);
+    RvcSession::Options session {port, options.timeoutMs(), options.turnTimeoutMs()};
+    session.shownName = options.port;
+    return session;
 }
 } // namespace
 

@@ -19,5 +19,10 @@ namespace CtlBroker {
 // names, as the port kind "broker:". Returns why it cannot; warnings go to
 // the console.
 std::optional<QString> install(const CtlOptions &options, Console &console);
+// The name the turntable's port takes in the port list: its location, so
+// a serial port of the same name on this computer never stands in for it.
+QString portName(const CtlOptions &options);
+// end-session, on the event loop until it is done; returns the exit status.
+int endSession(const CtlOptions &options, Console &console);
 
 } // namespace CtlBroker

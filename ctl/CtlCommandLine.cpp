@@ -1,10 +1,12 @@
 #include "CtlCommandLine.h"
 
+#include <client/PortChoice.h>
 #include <client/WaitSeconds.h>
 
 #include <QCommandLineParser>
 #include <QList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -15,7 +17,8 @@ struct CommandEntry
 {
     Command command;
     QStringList words;
-    // Names of the positional arguments after the words.
+    // Names of the positional arguments after the words; "[NAME]" may be
+    // left out.
     QStringList arguments;
     QStringList options;
     QString summary;
@@ -110,6 +113,14 @@ const QList<CommandEntry> &commands()
          "Test the sensors in one revolution.",
          "Turns the bridge one revolution to the right, as the sensor test window does, and prints\n"
          "which positions reported and which did not. Exits with 1 when any did not."},
+        {Command::EndSession,
+         {"end-session"},
+         {"[ID]"},
+         {},
+         "End the configuration session that holds a turntable.",
+         "As the layout's operator, ends whatever configuration session holds turntable ID (or the one\n"
+         "--port names) on the broker, and waits until rvc-mqtt has taken the RVC back. Opens no\n"
+         "session of its own; needs --broker, and a user the broker lets end sessions."},
     };
     return entries;
 }
@@ -120,11 +131,12 @@ const QString ExitStatusText
                      "  1   the RVC did not do what was asked: positions without a report, settings that read\n"
                      "      back differently, a bridge that stands short of its target\n"
                      "  2   wrong command line\n"
-                     "  3   the port does not exist\n"
+                     "  3   the port does not exist, or no rvc-mqtt serves the turntable on the broker\n"
                      "  4   the port is busy: another program uses it, or another configuration session holds\n"
                      "      the RVC on the broker\n"
-                     "  5   no permission to open the port\n"
-                     "  6   the port would not open for another reason, or went away\n"
+                     "  5   no permission to open the port, or the broker refuses the user what it asked\n"
+                     "  6   the port would not open for another reason, or went away; the broker cannot be\n"
+                     "      reached, or TLS with it failed\n"
                      "  7   no answer from the RVC within the timeout\n"
                      "  8   the file cannot be read or written\n"
                      "  9   the file is not valid JSON\n"
@@ -136,11 +148,11 @@ struct Options
     QCommandLineOption help = CommandLine::helpOption();
     QCommandLineOption port {QStringLiteral("port"),
                              QStringLiteral("The RVC's port: a name from 'rvc-ctl ports' or a device path; with "
-                                            "--broker, the turntable's ID."),
+                                            "--broker, always the turntable's ID."),
                              QStringLiteral("name|path|id")};
     QCommandLineOption broker {QStringLiteral("broker"),
                                QStringLiteral("Reach the RVC through rvc-mqtt on this MQTT broker, HOST or "
-                                              "HOST:PORT (port 1883 by default)."),
+                                              "HOST:PORT (port 1883 by default, 8883 with TLS)."),
                                QStringLiteral("host[:port]")};
     QCommandLineOption username {QStringLiteral("username"), QStringLiteral("User name at the broker."),
                                  QStringLiteral("name")};
@@ -150,6 +162,18 @@ struct Options
                                      QStringLiteral("file")};
     QCommandLineOption root {QStringLiteral("root"), QStringLiteral("Root of rvc-mqtt's topics (default: rvc)."),
                              QStringLiteral("name"), QStringLiteral("rvc")};
+    QCommandLineOption tls {QStringLiteral("tls"),
+                            QStringLiteral("Talk to the broker over TLS, its certificate checked against the "
+                                           "system's certificate authorities.")};
+    QCommandLineOption caFile {QStringLiteral("cafile"),
+                               QStringLiteral("TLS, the broker's certificate checked against this certificate "
+                                              "authority file instead."),
+                               QStringLiteral("file")};
+    QCommandLineOption certFile {QStringLiteral("cert"),
+                                 QStringLiteral("TLS with this certificate of the client's own; needs --key."),
+                                 QStringLiteral("file")};
+    QCommandLineOption keyFile {QStringLiteral("key"), QStringLiteral("The private key of --cert."),
+                                QStringLiteral("file")};
     QCommandLineOption timeout {QStringLiteral("timeout"),
                                 QStringLiteral("Longest wait for each answer of the RVC, in seconds (default: 2)."),
                                 QStringLiteral("seconds"), QStringLiteral("2")};
@@ -167,7 +191,7 @@ struct Options
 
     QList<QCommandLineOption> global() const
     {
-        return {help, port, broker, username, passwordFile, root, timeout, turnTimeout};
+        return {help, port, broker, username, passwordFile, root, tls, caFile, certFile, keyFile, timeout, turnTimeout};
     }
     QList<QCommandLineOption> local() const { return {left, right, wait, json, dryRun}; }
     const QCommandLineOption *localNamed(const QString &name) const
@@ -199,6 +223,21 @@ QString programHelp()
     return text;
 }
 
+QString argumentDescription(const QString &argument)
+{
+    if (argument == QLatin1String("N"))
+        return QStringLiteral("Target position, 1..48.");
+    if (argument == QLatin1String("[ID]"))
+        return QStringLiteral("The turntable's ID on the broker, unless --port gives it.");
+    return QStringLiteral("The settings file (JSON).");
+}
+
+qsizetype requiredArguments(const CommandEntry &entry)
+{
+    return std::count_if(entry.arguments.cbegin(), entry.arguments.cend(),
+                         [](const QString &argument) { return !argument.startsWith(QLatin1Char('[')); });
+}
+
 QString commandHelp(const CommandEntry &entry)
 {
     Options o;
@@ -209,9 +248,7 @@ QString commandHelp(const CommandEntry &entry)
         parser.addOption(*o.localNamed(name));
     parser.addPositionalArgument(entry.words.join(QLatin1Char(' ')), entry.summary);
     for (const QString &argument : entry.arguments) {
-        const QString description = argument == QLatin1String("N") ? QStringLiteral("Target position, 1..48.")
-                                                                   : QStringLiteral("The settings file (JSON).");
-        parser.addPositionalArgument(argument, description);
+        parser.addPositionalArgument(argument, argumentDescription(argument));
     }
     return parser.helpText() + QStringLiteral("\n") + ExitStatusText;
 }
@@ -283,7 +320,7 @@ CtlCommandLine::Result CtlCommandLine::parse(const QStringList &arguments)
             return fail(QStringLiteral("'%1' has no option --%2").arg(name, optionName));
     }
     const QStringList rest = positional.sliced(entry->words.size());
-    if (rest.size() < entry->arguments.size())
+    if (rest.size() < requiredArguments(*entry))
         return fail(QStringLiteral("'%1' needs %2").arg(name, entry->arguments.join(QLatin1Char(' '))));
     if (rest.size() > entry->arguments.size())
         return fail(CommandLine::unexpectedArgument(rest.at(entry->arguments.size())));
@@ -295,9 +332,18 @@ CtlCommandLine::Result CtlCommandLine::parse(const QStringList &arguments)
     options.username = parser.value(o.username);
     options.passwordFile = parser.value(o.passwordFile);
     options.root = parser.value(o.root);
+    options.caFile = parser.value(o.caFile);
+    options.certFile = parser.value(o.certFile);
+    options.keyFile = parser.value(o.keyFile);
+    // A certificate of any kind is only ever shown over TLS.
+    options.tls = parser.isSet(o.tls) || parser.isSet(o.caFile) || parser.isSet(o.certFile) || parser.isSet(o.keyFile);
     const bool brokerOnly = parser.isSet(o.username) || parser.isSet(o.passwordFile) || parser.isSet(o.root);
     if (brokerOnly && options.broker.isEmpty())
         return fail(QStringLiteral("--username, --password-file and --root need --broker"));
+    if (options.tls && options.broker.isEmpty())
+        return fail(QStringLiteral("--tls, --cafile, --cert and --key need --broker: TLS is the broker's"));
+    if (parser.isSet(o.certFile) != parser.isSet(o.keyFile))
+        return fail(QStringLiteral("--cert and --key go together: the client's certificate and its private key"));
     if (!options.broker.isEmpty() && options.command == Command::Ports)
         return fail(QStringLiteral("'ports' lists the serial ports of this computer; it takes no --broker"));
 
@@ -332,6 +378,21 @@ CtlCommandLine::Result CtlCommandLine::parse(const QStringList &arguments)
     }
     if (entry->arguments.contains(QLatin1String("FILE")))
         options.file = rest.constFirst();
+    if (entry->command == Command::EndSession) {
+        if (options.broker.isEmpty())
+            return fail(QStringLiteral("'end-session' ends a configuration session on a broker: it needs --broker"));
+        if (!rest.isEmpty() && !options.port.isEmpty())
+            return fail(QStringLiteral("'end-session' takes the turntable's ID once: after it or as --port"));
+        if (!rest.isEmpty())
+            options.port = rest.constFirst();
+        if (options.port.isEmpty())
+            return fail(QStringLiteral("'end-session' needs the turntable's ID: end-session ID, or --port ID"));
+    }
+    // A device of this computer is never opened in place of the turntable.
+    if (!options.broker.isEmpty() && PortChoice::isDevicePath(options.port))
+        return fail(QStringLiteral("with --broker, --port names a turntable: '%1' is a device path, not a "
+                                   "turntable's ID")
+                        .arg(options.port));
 
     if (needsPort(options) && options.port.isEmpty()) {
         if (!options.broker.isEmpty())

@@ -20,6 +20,7 @@ struct CtlOptions
         SettingsSave,
         SettingsLoad,
         SensorTest,
+        EndSession,
     };
 
     Command command = Command::Ports;
@@ -32,6 +33,13 @@ struct CtlOptions
     QString username;
     QString passwordFile;
     QString root = QStringLiteral("rvc");
+    // TLS to the broker: the broker's certificate checked against caFile,
+    // or the system's store without one; a certificate of the client's own
+    // where the broker asks for one.
+    bool tls = false;
+    QString caFile;
+    QString certFile;
+    QString keyFile;
     // The longest wait for each answer of the RVC.
     double timeoutSeconds = 2.0;
     // The longest silence between two position reports while a turn is

@@ -28,6 +28,9 @@ int CtlProgram::run()
 {
     if (options_.command == CtlOptions::Command::Ports)
         return listPorts();
+    // Talks to the broker alone: no session, no RVC.
+    if (options_.command == CtlOptions::Command::EndSession)
+        return CtlBroker::endSession(options_, console_);
 
     const std::unique_ptr<CtlCommand> command = makeCommand();
     if (const std::optional<int> status = command->prepare(console_))
@@ -113,6 +116,7 @@ std::unique_ptr<CtlCommand> CtlProgram::makeCommand() const
         return std::make_unique<SettingsLoadCommand>(options_);
     case Command::SensorTest:
     case Command::Ports:
+    case Command::EndSession:
         break;
     }
     return std::make_unique<SensorTestCommand>(options_);

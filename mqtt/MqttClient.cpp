@@ -2,6 +2,7 @@
 
 #include "BrokerAddress.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -52,6 +53,17 @@ void initialiseLibrary()
 QByteArray utf8(const QString &text)
 {
     return text.toUtf8();
+}
+
+// Where the system keeps the certificate authorities it trusts, hashed for
+// OpenSSL: Debian and its kin, then Fedora's, then the BSDs'.
+QString systemCertificateFolder()
+{
+    for (const char *folder : {"/etc/ssl/certs", "/etc/pki/tls/certs", "/usr/local/share/certs"}) {
+        if (QFileInfo(QLatin1String(folder)).isDir())
+            return QLatin1String(folder);
+    }
+    return {};
 }
 
 QString randomClientId(const QString &prefix)
@@ -128,13 +140,21 @@ bool MqttClient::configure(QString *error)
             *error = QStringLiteral("TLS: a client certificate needs its key, and a key its certificate");
             return false;
         }
-        if (options_.caFile.isEmpty())
-            mosquitto_int_option(handle_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+        // libmosquitto takes TLS on only with a CA file or folder: without a
+        // file, the folder where the system keeps the authorities it trusts.
+        const QString caFolder = options_.caFile.isEmpty() ? systemCertificateFolder() : QString();
+        if (options_.caFile.isEmpty() && caFolder.isEmpty()) {
+            *error = QStringLiteral("TLS: no certificate authority file given, and this system keeps no folder of "
+                                    "the authorities it trusts");
+            return false;
+        }
         const QByteArray caFile = utf8(options_.caFile);
+        const QByteArray caPath = utf8(caFolder);
         const QByteArray certFile = utf8(options_.certFile);
         const QByteArray keyFile = utf8(options_.keyFile);
         const auto orNull = [](const QByteArray &text) { return text.isEmpty() ? nullptr : text.constData(); };
-        const int rc = mosquitto_tls_set(handle_, orNull(caFile), nullptr, orNull(certFile), orNull(keyFile), nullptr);
+        const int rc
+            = mosquitto_tls_set(handle_, orNull(caFile), orNull(caPath), orNull(certFile), orNull(keyFile), nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
             const QString files = QStringList {options_.caFile, options_.certFile, options_.keyFile}
                                       .filter(QRegularExpression(QStringLiteral(".")))
@@ -387,7 +407,8 @@ void MqttClient::onConnect(mosquitto *, void *self, int rc, int, const mqtt5__pr
                       "probably connected with its client id and took its place; connected again under a new id",
                       qUtf8Printable(client->brokerAddress()));
         }
-        QMetaObject::invokeMethod(client, [client] { emit client->takenOver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            client, [client] { emit client->takenOver(); }, Qt::QueuedConnection);
     }
     client->failedSinceDrop_ = 0;
     client->reportedKind_.clear();

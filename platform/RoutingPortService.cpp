@@ -47,6 +47,11 @@ bool RoutingPortService::isOpening() const
     return port_ && port_->isOpening();
 }
 
+QString RoutingPortService::lossReason() const
+{
+    return port_ ? port_->lossReason() : QString();
+}
+
 void RoutingPortService::write(const QByteArray &bytes)
 {
     if (port_)

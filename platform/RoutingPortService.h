@@ -23,6 +23,7 @@ public:
     void close() override;
     bool isOpen() const override;
     bool isOpening() const override;
+    QString lossReason() const override;
     void write(const QByteArray &bytes) override;
     QByteArray readAll() override;
 

@@ -49,6 +49,9 @@ public:
     // Bytes written and not yet handed to the device: what anything written
     // now waits behind.
     virtual qint64 bytesToWrite() const { return 0; }
+    // Why the device went away, where its far end said so (the bridge that
+    // ended a session through the network); empty when nobody said.
+    virtual QString lossReason() const { return {}; }
     // Every byte waiting now.
     virtual QByteArray readAll() = 0;
 

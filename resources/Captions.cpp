@@ -89,6 +89,17 @@ constexpr Entry Table[] = {
     {W::Broker, "TekstVerbonden",        {"Verbonden met %1. Draaischijven: %2", "Verbunden mit %1. Drehscheiben: %2", "Connected to %1. Turntables: %2", "Connect\u00e9 \u00e0 %1. Plaques tournantes : %2"}},
     {W::Broker, "TekstOngeldigAdres",    {"Ongeldig adres: geef een host of host:poort.", "Ung\u00fcltige Adresse: Host oder Host:Port angeben.", "Invalid address: give a host or host:port.", "Adresse invalide : indiquez un h\u00f4te ou h\u00f4te:port."}},
     {W::Broker, "TekstOngeldigeRoot",    {"Ongeldige topic-root: niveaus gescheiden door '/', zonder + of #.", "Ung\u00fcltige Topic-Wurzel: Ebenen durch '/' getrennt, ohne + oder #.", "Invalid topic root: levels joined by '/', without + or #.", "Racine des topics invalide : niveaux s\u00e9par\u00e9s par '/', sans + ni #."}},
+    {W::Broker, "CheckBTls",               {"TLS (versleuteld)", "TLS (verschl\u00fcsselt)", "TLS (encrypted)", "TLS (chiffr\u00e9)"}},
+    {W::Broker, "LabelCaBestand",          {"CA-bestand (leeg: systeemcertificaten)", "CA-Datei (leer: Systemzertifikate)", "CA file (empty: system certificates)", "Fichier CA (vide : certificats syst\u00e8me)"}},
+    {W::Broker, "PushBCaBestand",          {"Kiezen\u2026", "W\u00e4hlen\u2026", "Browse\u2026", "Parcourir\u2026"}},
+    {W::Broker, "LabelCertificaat",        {"Clientcertificaat (optioneel)", "Client-Zertifikat (optional)", "Client certificate (optional)", "Certificat client (facultatif)"}},
+    {W::Broker, "PushBCertificaat",        {"Kiezen\u2026", "W\u00e4hlen\u2026", "Browse\u2026", "Parcourir\u2026"}},
+    {W::Broker, "LabelSleutel",            {"Sleutel van het clientcertificaat", "Schl\u00fcssel des Client-Zertifikats", "Key of the client certificate", "Cl\u00e9 du certificat client"}},
+    {W::Broker, "PushBSleutel",            {"Kiezen\u2026", "W\u00e4hlen\u2026", "Browse\u2026", "Parcourir\u2026"}},
+    {W::Broker, "TekstCertificaatFilter",  {"Certificaten en sleutels (*.crt *.pem *.cer *.key);;Alle bestanden (*)", "Zertifikate und Schl\u00fcssel (*.crt *.pem *.cer *.key);;Alle Dateien (*)", "Certificates and keys (*.crt *.pem *.cer *.key);;All files (*)", "Certificats et cl\u00e9s (*.crt *.pem *.cer *.key);;Tous les fichiers (*)"}},
+    {W::Broker, "TekstCertificaatZonderSleutel", {"Geef het clientcertificaat samen met zijn sleutel, of geen van beide.", "Client-Zertifikat und Schl\u00fcssel zusammen angeben, oder keines von beiden.", "Give the client certificate together with its key, or neither.", "Indiquez le certificat client avec sa cl\u00e9, ou aucun des deux."}},
+    {W::Broker, "TekstBestandOnleesbaar",  {"Het bestand %1 kan niet gelezen worden.", "Die Datei %1 kann nicht gelesen werden.", "The file %1 cannot be read.", "Le fichier %1 ne peut pas \u00eatre lu."}},
+    {W::Broker, "TekstTlsMislukt",         {"TLS met de broker is mislukt.", "TLS mit dem Broker ist fehlgeschlagen.", "TLS with the broker failed.", "TLS avec le broker a \u00e9chou\u00e9."}},
 };
 // clang-format on
 

@@ -90,22 +90,34 @@ void TestPortOpenDetail::detailFollowsTheLanguage_data()
         const char *name;
         PortOpenFailure failure;
         std::array<const char *, 4> texts;
+        // The port's own words after the text, where they tell more.
+        const char *reason = nullptr;
     };
+    const std::array<const char *, 4> unreachable {"De broker is niet bereikbaar.", "Der Broker ist nicht erreichbar.",
+                                                   "The broker cannot be reached.", "Le broker est injoignable."};
+    const char *const tlsReason = "TLS with the broker at layout:8883 failed: OpenSSL Error[0]: error:0A000086:SSL "
+                                  "routines::certificate verify failed";
     const Refusal refusals[] = {
-        {"held", held,
+        {"held",
+         held,
          {"In gebruik door een configuratiesessie vanaf workshop (rvc-ctl).",
           "Belegt durch eine Konfigurationssitzung von workshop (rvc-ctl).",
           "Held by a configuration session from workshop (rvc-ctl).",
           "Occup\u00e9e par une session de configuration depuis workshop (rvc-ctl)."}},
-        {"broker not reachable", {Kind::Unreachable, QStringLiteral("cannot reach the broker at layout:1883")},
-         {"De broker is niet bereikbaar.", "Der Broker ist nicht erreichbar.", "The broker cannot be reached.",
-          "Le broker est injoignable."}},
-        {"not authorised", {Kind::NotAuthorised, QStringLiteral("the broker at layout:1883 refuses this user")},
+        {"broker not reachable",
+         {Kind::Unreachable, QStringLiteral("cannot reach the broker at layout:1883")},
+         unreachable,
+         "cannot reach the broker at layout:1883"},
+        {"TLS failing", {Kind::Unreachable, QString::fromLatin1(tlsReason)}, unreachable, tlsReason},
+        {"broker not reachable, no reason", {Kind::Unreachable, QString()}, unreachable},
+        {"not authorised",
+         {Kind::NotAuthorised, QStringLiteral("the broker at layout:1883 refuses this user")},
          {"De broker laat deze gebruiker niet toe: controleer gebruikersnaam en wachtwoord.",
           "Der Broker l\u00e4sst diesen Benutzer nicht zu: Benutzername und Passwort pr\u00fcfen.",
           "The broker does not allow this user: check the user name and password.",
           "Le broker n'admet pas cet utilisateur : v\u00e9rifiez le nom d'utilisateur et le mot de passe."}},
-        {"turntable offline", {Kind::Offline, QStringLiteral("tt1 is not online at rvc-mqtt")},
+        {"turntable offline",
+         {Kind::Offline, QStringLiteral("tt1 is not online at rvc-mqtt")},
          {"De draaischijf is offline.", "Die Drehscheibe ist offline.", "The turntable is offline.",
           "La plaque tournante est hors ligne."}},
     };
@@ -113,7 +125,8 @@ void TestPortOpenDetail::detailFollowsTheLanguage_data()
         for (int taal = 1; taal <= 4; ++taal)
             QTest::addRow("%s, language %d", refusal.name, taal)
                 << taal << std::optional(refusal.failure)
-                << Device + QStringLiteral(": ") + QString::fromUtf8(refusal.texts.at(taal - 1));
+                << Device + QStringLiteral(": ") + QString::fromUtf8(refusal.texts.at(taal - 1))
+                    + (refusal.reason ? QStringLiteral("\n\n") + QString::fromUtf8(refusal.reason) : QString());
     }
 }
 
@@ -218,8 +231,8 @@ void TestPortOpenDetail::refusalThatComesLater()
     QTRY_COMPARE(selector->count(), 1);
     selector->setCurrentIndex(0);
     port->opensLater = true;
-    port->openFailure = {PortOpenFailure::Kind::Busy, QStringLiteral("held"), QStringLiteral("workshop"),
-                         QStringLiteral("rvc-ctl")};
+    port->openFailure
+        = {PortOpenFailure::Kind::Busy, QStringLiteral("held"), QStringLiteral("workshop"), QStringLiteral("rvc-ctl")};
     auto *start = window.findChild<QPushButton *>(QStringLiteral("PushBCommAan"));
 
     start->click();

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(BrokerSettings)
+
 class TestPreferences : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ private slots:
     void unusableValuesGiveThePlainStart_data();
     void unusableValuesGiveThePlainStart();
     void unreadableFileGivesThePlainStart();
+    void brokerReadsBackWithoutPassword_data();
     void brokerReadsBackWithoutPassword();
     void brokenBrokerEntryIsLeftOut_data();
     void brokenBrokerEntryIsLeftOut();
@@ -185,20 +188,54 @@ void TestPreferences::unreadableFileGivesThePlainStart()
     QCOMPARE(stored.port.row, -1);
 }
 
+void TestPreferences::brokerReadsBackWithoutPassword_data()
+{
+    QTest::addColumn<BrokerSettings>("broker");
+    QTest::addColumn<QByteArray>("json");
+    BrokerSettings plain;
+    plain.host = QStringLiteral("layout.local");
+    plain.port = 1884;
+    plain.user = QStringLiteral("config");
+    plain.root = QStringLiteral("club/rvc");
+    // The members of before stay as they were, beside those of the broker.
+    QTest::newRow("plain") << plain
+                           << QByteArray(
+                                  R"({"Broker gebruiker":"config","Broker host":"layout.local",)"
+                                  R"("Broker poort":1884,"Broker root":"club/rvc","Laatste com poort":-1,"Taal":3})");
+    BrokerSettings tls = plain;
+    tls.port = 8883;
+    tls.tls = true;
+    tls.caFile = QStringLiteral("/etc/rvc/layout-ca.crt");
+    tls.certFile = QStringLiteral("/home/desk/desk.crt");
+    tls.keyFile = QStringLiteral("/home/desk/desk.key");
+    QTest::newRow("TLS with a client certificate")
+        << tls
+        << QByteArray(R"({"Broker CA-bestand":"/etc/rvc/layout-ca.crt","Broker TLS":true,)"
+                      R"("Broker certificaat":"/home/desk/desk.crt","Broker gebruiker":"config",)"
+                      R"("Broker host":"layout.local","Broker poort":8883,"Broker root":"club/rvc",)"
+                      R"("Broker sleutel":"/home/desk/desk.key","Laatste com poort":-1,"Taal":3})");
+    // Kept for when TLS is ticked again.
+    BrokerSettings filesKept = tls;
+    filesKept.tls = false;
+    filesKept.port = 1883;
+    filesKept.certFile.clear();
+    filesKept.keyFile.clear();
+    QTest::newRow("TLS off, its CA file kept")
+        << filesKept
+        << QByteArray(R"({"Broker CA-bestand":"/etc/rvc/layout-ca.crt","Broker gebruiker":"config",)"
+                      R"("Broker host":"layout.local","Broker poort":1883,"Broker root":"club/rvc",)"
+                      R"("Laatste com poort":-1,"Taal":3})");
+}
+
 void TestPreferences::brokerReadsBackWithoutPassword()
 {
+    QFETCH(BrokerSettings, broker);
+    QFETCH(QByteArray, json);
     QTemporaryDir dir;
-    BrokerSettings broker;
-    broker.host = QStringLiteral("layout.local");
-    broker.port = 1884;
-    broker.user = QStringLiteral("config");
-    broker.root = QStringLiteral("club/rvc");
     QVERIFY(Preferences::saveTo(dir.path(), -1, 3, std::nullopt, broker));
     QFile file(dir.filePath(QStringLiteral("RVC-Config.json")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    // The members of before stay as they were, beside those of the broker.
-    QCOMPARE(file.readAll(), QByteArray(R"({"Broker gebruiker":"config","Broker host":"layout.local",)"
-                                        R"("Broker poort":1884,"Broker root":"club/rvc","Laatste com poort":-1,"Taal":3})"));
+    QCOMPARE(file.readAll(), json);
     const Preferences::Stored stored = Preferences::loadFrom(dir.path());
     QCOMPARE(stored.broker, broker);
     QCOMPARE(stored.taal, 3);
@@ -210,6 +247,8 @@ void TestPreferences::brokenBrokerEntryIsLeftOut_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::newRow("host alone") << QByteArray(R"({"Broker host":"h","Taal":2})") << "h" << 1883;
+    QTest::newRow("TLS without a port") << QByteArray(R"({"Broker host":"h","Broker TLS":true,"Taal":2})") << "h"
+                                        << 8883;
     QTest::newRow("no host") << QByteArray(R"({"Broker poort":1884,"Taal":2})") << "" << 1883;
     QTest::newRow("empty host") << QByteArray(R"({"Broker host":"","Taal":2})") << "" << 1883;
     QTest::newRow("host a number") << QByteArray(R"({"Broker host":7,"Taal":2})") << "" << 1883;
@@ -217,6 +256,13 @@ void TestPreferences::brokenBrokerEntryIsLeftOut_data()
     QTest::newRow("port too high") << QByteArray(R"({"Broker host":"h","Broker poort":65536,"Taal":2})") << "" << 1883;
     QTest::newRow("port a text") << QByteArray(R"({"Broker host":"h","Broker poort":"1884","Taal":2})") << "" << 1883;
     QTest::newRow("user a number") << QByteArray(R"({"Broker host":"h","Broker gebruiker":1,"Taal":2})") << "" << 1883;
+    QTest::newRow("TLS a text") << QByteArray(R"({"Broker host":"h","Broker TLS":"ja","Taal":2})") << "" << 1883;
+    QTest::newRow("CA file a number") << QByteArray(R"({"Broker host":"h","Broker CA-bestand":1,"Taal":2})") << ""
+                                      << 1883;
+    QTest::newRow("certificate without its key")
+        << QByteArray(R"({"Broker host":"h","Broker TLS":true,"Broker certificaat":"c.crt","Taal":2})") << "" << 1883;
+    QTest::newRow("key without its certificate")
+        << QByteArray(R"({"Broker host":"h","Broker TLS":true,"Broker sleutel":"c.key","Taal":2})") << "" << 1883;
 }
 
 void TestPreferences::brokenBrokerEntryIsLeftOut()

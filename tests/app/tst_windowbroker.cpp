@@ -1,7 +1,8 @@
 // The broker window and the turntables of a broker in the port list: the
 // settings read from and written to the preferences file (never the
-// password), a broker for one start only, its captions in every language,
-// and the port list filled from a real broker without waiting on it.
+// password), TLS with its certificate files picked in the file dialog, a
+// broker for one start only, its captions in every language, and the port
+// list filled from a real broker without waiting on it.
 #include <app/BrokerFeature.h>
 #include <app/Preferences.h>
 #include <app/WindowMain.h>
@@ -13,6 +14,8 @@
 #include <tests/support/RecordingDesktop.h>
 #include <tests/support/RigStep.h>
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -87,6 +91,25 @@ QString status(QWidget *window)
     return child<QLabel>(window, "LabelBrokerStatus")->text();
 }
 
+// A click on the box itself: the check box is as wide as the window, and
+// only its box and caption take a click.
+void clickTls(QWidget *window)
+{
+    auto *box = child<QCheckBox>(window, "CheckBTls");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+// A file the window can read, as a certificate file it is given must be.
+QString readableFile(const QTemporaryDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("-----BEGIN CERTIFICATE-----\n") > 0 ? path : QString();
+}
+
+const char *const FileFields[] = {"TextFCaBestand", "TextFCertificaat", "TextFSleutel"};
+const char *const BrowseButtons[] = {"PushBCaBestand", "PushBCertificaat", "PushBSleutel"};
+
 } // namespace
 
 class TestWindowBroker : public QObject
@@ -102,8 +125,10 @@ private slots:
     }
     void settingsAreWrittenWithoutThePassword();
     void rememberedSettingsFillTheWindow();
+    void tlsSettingsAreWrittenAndReadBack();
     void wrongEntriesAreRefused_data();
     void wrongEntriesAreRefused();
+    void brokerForOneStartIsNotRemembered_data();
     void brokerForOneStartIsNotRemembered();
     void captionsInEveryLanguage_data();
     void captionsInEveryLanguage();
@@ -129,8 +154,9 @@ void TestWindowBroker::settingsAreWrittenWithoutThePassword()
     QVERIFY(child(&rig.main, "PushbBroker")->isEnabled());
 
     const QByteArray written = preferencesText();
-    QCOMPARE(written, QByteArray(R"({"Broker gebruiker":"config","Broker host":"layout.local","Broker poort":1884,)"
-                                 R"("Broker root":"club/rvc","Laatste com poort":-1,"Taal":1})"));
+    QCOMPARE(written,
+             QByteArray(R"({"Broker gebruiker":"config","Broker host":"layout.local","Broker poort":1884,)"
+                        R"("Broker root":"club/rvc","Laatste com poort":-1,"Taal":1})"));
     QVERIFY(!written.contains("secret"));
     // A language picked afterwards keeps the broker in the file.
     QTest::mouseClick(child(&rig.main, "CanvasUK"), Qt::LeftButton, {}, QPoint(5, 5));
@@ -150,7 +176,8 @@ void TestWindowBroker::settingsAreWrittenWithoutThePassword()
 
 void TestWindowBroker::rememberedSettingsFillTheWindow()
 {
-    QVERIFY(writePreferences(R"({"Taal":1,"Broker host":"192.0.2.7","Broker gebruiker":"club","Broker root":"x/rvc"})"));
+    QVERIFY(
+        writePreferences(R"({"Taal":1,"Broker host":"192.0.2.7","Broker gebruiker":"club","Broker root":"x/rvc"})"));
     Rig rig;
     QWidget *window = rig.openBrokerWindow();
     QCOMPARE(child<QLineEdit>(window, "TextFBrokerAdres")->text(), QStringLiteral("192.0.2.7"));
@@ -166,50 +193,157 @@ void TestWindowBroker::rememberedSettingsFillTheWindow()
     QCOMPARE(child<QLineEdit>(window, "TextFBrokerAdres")->text(), QStringLiteral("192.0.2.7"));
 }
 
+void TestWindowBroker::tlsSettingsAreWrittenAndReadBack()
+{
+    QTemporaryDir folder;
+    const QString ca = readableFile(folder, QStringLiteral("layout-ca.crt"));
+    const QString certificate = readableFile(folder, QStringLiteral("desk.crt"));
+    const QString key = readableFile(folder, QStringLiteral("desk.key"));
+    QVERIFY(!ca.isEmpty() && !certificate.isEmpty() && !key.isEmpty());
+    const QString filter = QStringLiteral("Certificaten en sleutels (*.crt *.pem *.cer *.key);;Alle bestanden (*)");
+    {
+        Rig rig;
+        QWidget *window = rig.openBrokerWindow();
+        QVERIFY(!child<QCheckBox>(window, "CheckBTls")->isChecked());
+        // Of no use without TLS, and seen to be so.
+        for (const char *name : FileFields)
+            QVERIFY2(!child(window, name)->isEnabled(), name);
+        type(window, "TextFBrokerAdres", QStringLiteral("layout.local"));
+        clickTls(window);
+        rig.desktop.filesToChoose = QStringList {ca, certificate, key};
+        for (const char *name : BrowseButtons)
+            QTest::mouseClick(child(window, name), Qt::LeftButton);
+        QCOMPARE(rig.desktop.filters, QStringList(3, filter));
+        // A dialog cancelled leaves the field as it was.
+        QTest::mouseClick(child(window, "PushBCaBestand"), Qt::LeftButton);
+        QStringList shown;
+        for (const char *name : FileFields)
+            shown << child<QLineEdit>(window, name)->text();
+        QCOMPARE(shown, (QStringList {ca, certificate, key}));
+        QTest::mouseClick(child(window, "PushBBewaren"), Qt::LeftButton);
+        QVERIFY(!topLevel(QStringLiteral("WindowBroker")));
+
+        // No port typed: TLS's own.
+        BrokerSettings expected;
+        expected.host = QStringLiteral("layout.local");
+        expected.port = 8883;
+        expected.tls = true;
+        expected.caFile = ca;
+        expected.certFile = certificate;
+        expected.keyFile = key;
+        QCOMPARE(rig.main.rememberedBroker(), expected);
+        QCOMPARE(preferencesText(),
+                 QStringLiteral(R"({"Broker CA-bestand":"%1","Broker TLS":true,)"
+                                R"("Broker certificaat":"%2","Broker host":"layout.local",)"
+                                R"("Broker poort":8883,"Broker root":"rvc","Broker sleutel":"%3",)"
+                                R"("Laatste com poort":-1,"Taal":1})")
+                     .arg(ca, certificate, key)
+                     .toUtf8());
+    }
+
+    // The next start offers them again, and TLS taken off keeps the files
+    // for later but uses the plain port.
+    Rig rig;
+    QWidget *window = rig.openBrokerWindow();
+    QCOMPARE(child<QLineEdit>(window, "TextFBrokerAdres")->text(), QStringLiteral("layout.local"));
+    QVERIFY(child<QCheckBox>(window, "CheckBTls")->isChecked());
+    QCOMPARE(child<QLineEdit>(window, "TextFSleutel")->text(), key);
+    QVERIFY(child(window, "PushBSleutel")->isEnabled());
+    clickTls(window);
+    QVERIFY(!child(window, "TextFSleutel")->isEnabled());
+    QTest::mouseClick(child(window, "PushBBewaren"), Qt::LeftButton);
+    QCOMPARE(rig.main.rememberedBroker().port, 1883);
+    QVERIFY(!rig.main.rememberedBroker().tls);
+    QVERIFY(!preferencesText().contains("TLS"));
+    QVERIFY(preferencesText().contains(ca.toUtf8()));
+}
+
 void TestWindowBroker::wrongEntriesAreRefused_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("root");
+    // Without TLS, the files are kept unjudged.
+    QTest::addColumn<bool>("tls");
+    // CA file, client certificate, key.
+    QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("told");
+    const QStringList none {QString(), QString(), QString()};
+    const QString badAddress = QStringLiteral("Ongeldig adres: geef een host of host:poort.");
+    const QString badRoot = QStringLiteral("Ongeldige topic-root: niveaus gescheiden door '/', zonder + of #.");
+    const QString pairing = QStringLiteral("Geef het clientcertificaat samen met zijn sleutel, of geen van beide.");
     QTest::newRow("space in the host") << "layout local"
-                                       << "rvc"
-                                       << "Ongeldig adres: geef een host of host:poort.";
+                                       << "rvc" << false << none << badAddress;
     QTest::newRow("port out of range") << "layout:70000"
-                                       << "rvc"
-                                       << "Ongeldig adres: geef een host of host:poort.";
+                                       << "rvc" << false << none << badAddress;
     QTest::newRow("wildcard in the root") << "layout"
-                                          << "rvc/#"
-                                          << "Ongeldige topic-root: niveaus gescheiden door '/', zonder + of #.";
+                                          << "rvc/#" << false << none << badRoot;
     QTest::newRow("root of the broker's own") << "layout"
-                                              << "$SYS"
-                                              << "Ongeldige topic-root: niveaus gescheiden door '/', zonder + of #.";
+                                              << "$SYS" << false << none << badRoot;
+    QTest::newRow("certificate without its key")
+        << "layout"
+        << "rvc" << true << QStringList {QString(), QStringLiteral("desk.crt"), QString()} << pairing;
+    QTest::newRow("key without its certificate")
+        << "layout"
+        << "rvc" << true << QStringList {QString(), QString(), QStringLiteral("desk.key")} << pairing;
+    QTest::newRow("CA file not there") << "layout"
+                                       << "rvc" << true
+                                       << QStringList {QStringLiteral("/no/such/ca.crt"), QString(), QString()}
+                                       << "Het bestand /no/such/ca.crt kan niet gelezen worden.";
 }
 
 void TestWindowBroker::wrongEntriesAreRefused()
 {
     QFETCH(QString, address);
     QFETCH(QString, root);
+    QFETCH(bool, tls);
+    QFETCH(QStringList, files);
     QFETCH(QString, told);
     Rig rig;
     QWidget *window = rig.openBrokerWindow();
     type(window, "TextFBrokerAdres", address);
     type(window, "TextFRoot", root);
+    if (tls)
+        clickTls(window);
+    for (int row = 0; row < files.size(); ++row)
+        child<QLineEdit>(window, FileFields[row])->setText(files.at(row));
     QTest::keyClick(child(window, "TextFRoot"), Qt::Key_Return);
     QCOMPARE(topLevel(QStringLiteral("WindowBroker")), window);
     QCOMPARE(status(window), told);
+    QCOMPARE(child(window, "LabelBrokerStatus")->accessibleName(), told);
     QCOMPARE(preferencesText(), QByteArray());
     // Typing again takes the refusal away.
     QTest::keyClicks(child(window, "TextFRoot"), QStringLiteral("x"));
     QVERIFY(status(window) != told);
 }
 
+void TestWindowBroker::brokerForOneStartIsNotRemembered_data()
+{
+    QTest::addColumn<QByteArray>("remembered");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("inEffect");
+    QTest::newRow("port named") << QByteArray(R"({"Taal":3,"Broker host":"layout.local","Broker gebruiker":"club"})")
+                                << 1885 << "192.0.2.9:1885"
+                                << "192.0.2.9:1885";
+    // The remembered TLS stays, and with it its usual port.
+    QTest::newRow("no port, TLS remembered")
+        << QByteArray(R"({"Taal":3,"Broker host":"layout.local","Broker gebruiker":"club","Broker TLS":true})") << 0
+        << "192.0.2.9"
+        << "192.0.2.9:8883";
+}
+
 void TestWindowBroker::brokerForOneStartIsNotRemembered()
 {
-    QVERIFY(writePreferences(R"({"Taal":3,"Broker host":"layout.local","Broker gebruiker":"club"})"));
-    Rig rig({QStringLiteral("192.0.2.9"), 1885});
+    QFETCH(QByteArray, remembered);
+    QFETCH(int, port);
+    QFETCH(QString, shown);
+    QFETCH(QString, inEffect);
+    QVERIFY(writePreferences(remembered));
+    Rig rig({QStringLiteral("192.0.2.9"), port});
     QWidget *window = rig.openBrokerWindow();
-    QCOMPARE(child<QLineEdit>(window, "TextFBrokerAdres")->text(), QStringLiteral("192.0.2.9:1885"));
+    QCOMPARE(child<QLineEdit>(window, "TextFBrokerAdres")->text(), shown);
     QCOMPARE(child<QLineEdit>(window, "TextFGebruiker")->text(), QStringLiteral("club"));
+    QVERIFY2(status(window).contains(inEffect), qPrintable(status(window)));
     window->close();
     QTest::mouseClick(child(&rig.main, "CanvasUK"), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(preferencesText().contains(R"("Broker host":"layout.local")"));
@@ -246,7 +380,7 @@ void TestWindowBroker::captionsInEveryLanguage()
         if (target != QLatin1String(Captions::Title)) {
             QWidget *control = child(on, row.target);
             text = qobject_cast<QLabel *>(control) ? qobject_cast<QLabel *>(control)->text()
-                                                   : qobject_cast<QPushButton *>(control)->text();
+                                                   : qobject_cast<QAbstractButton *>(control)->text();
         }
         shown << target + QStringLiteral(": ") + text;
         expected << target + QStringLiteral(": ") + QString::fromUtf8(texts[taal - 1]);
@@ -256,6 +390,15 @@ void TestWindowBroker::captionsInEveryLanguage()
     for (const char *field : {"TextFBrokerAdres", "TextFGebruiker", "TextFWachtwoord", "TextFRoot"})
         QVERIFY2(!child(window, field)->accessibleName().isEmpty(), field);
     QCOMPARE(child(window, "TextFWachtwoord")->accessibleName(), child<QLabel>(window, "LabelWachtwoord")->text());
+    // The browse buttons share a caption; each is told apart by its field's.
+    const char *const fileLabels[] = {"LabelCaBestand", "LabelCertificaat", "LabelSleutel"};
+    for (int row = 0; row < 3; ++row) {
+        const QString label = child<QLabel>(window, fileLabels[row])->text();
+        QCOMPARE(child(window, FileFields[row])->accessibleName(), label);
+        QCOMPARE(child(window, BrowseButtons[row])->accessibleDescription(), label);
+        QCOMPARE(child(window, BrowseButtons[row])->accessibleName(),
+                 child<QPushButton>(window, BrowseButtons[row])->text());
+    }
     const char *none[] = {"Geen broker ingesteld: alleen de poorten van deze computer.",
                           "Kein Broker eingestellt: nur die Anschl\u00fcsse dieses Computers.",
                           "No broker set: only this computer's ports.",
@@ -313,8 +456,8 @@ void TestWindowBroker::statusSaysWhyTheBrokerCannotBeHad()
     QTRY_COMPARE_WITH_TIMEOUT(status(window),
                               QStringLiteral("Verbonden met %1. Draaischijven: 1").arg(broker.address()), Patience);
     broker.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(status(window),
-                              broker.address() + QStringLiteral(": De broker is niet bereikbaar."), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(status(window), broker.address() + QStringLiteral(": De broker is niet bereikbaar."),
+                              Patience);
 }
 
 QTEST_MAIN(TestWindowBroker)

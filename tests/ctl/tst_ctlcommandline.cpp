@@ -1,5 +1,5 @@
-#include <ctl/CtlCommandLine.h>
 #include <client/ExitStatus.h>
+#include <ctl/CtlCommandLine.h>
 
 #include <QTest>
 
@@ -14,6 +14,8 @@ class TestCtlCommandLine : public QObject
 private slots:
     void accepted_data();
     void accepted();
+    void tlsFollowsItsOptions_data();
+    void tlsFollowsItsOptions();
     void refused_data();
     void refused();
     void helpForTheProgramAndEachCommand_data();
@@ -51,7 +53,8 @@ void TestCtlCommandLine::accepted_data()
     QTest::newRow("turn right") << QStringList {"--port=RVC-simulator", "turn", "1", "--right"} << Command::Turn << sim
                                 << 2.0 << 1 << 1 << false << "";
     QTest::newRow("turn with a leading zero, which a bridge payload refuses")
-        << QStringList {"--port", "RVC-simulator", "turn", "07"} << Command::Turn << sim << 2.0 << 7 << 1 << false << "";
+        << QStringList {"--port", "RVC-simulator", "turn", "07"} << Command::Turn << sim << 2.0 << 7 << 1 << false
+        << "";
     QTest::newRow("turn with a plus sign") << QStringList {"--port", "RVC-simulator", "turn", "+48"} << Command::Turn
                                            << sim << 2.0 << 48 << 1 << false << "";
     QTest::newRow("half-turn") << QStringList {"--port", "RVC-simulator", "half-turn", "--wait"} << Command::HalfTurn
@@ -65,9 +68,14 @@ void TestCtlCommandLine::accepted_data()
     QTest::newRow("sensortest") << QStringList {"--port", "RVC-simulator", "--timeout", "10", "sensortest", "--json"}
                                 << Command::SensorTest << sim << 10.0 << 0 << 1 << false << "";
     QTest::newRow("through a broker, the port an ID")
-        << QStringList {"--broker", "layoutpc:1884", "--username", "config", "--password-file", "pw", "--port", "tt1",
-                        "settings", "save", "tt1.json"}
+        << QStringList {"--broker", "layoutpc:1884", "--username", "config", "--password-file", "pw",
+                        "--port",   "tt1",           "settings",   "save",   "tt1.json"}
         << Command::SettingsSave << "tt1" << 2.0 << 0 << 1 << false << "tt1.json";
+    QTest::newRow("end-session, the ID after it") << QStringList {"--broker", "layoutpc", "end-session", "tt1"}
+                                                  << Command::EndSession << "tt1" << 2.0 << 0 << 1 << false << "";
+    QTest::newRow("end-session, the ID as --port")
+        << QStringList {"--broker", "layoutpc", "--port", "tt2", "end-session"} << Command::EndSession << "tt2" << 2.0
+        << 0 << 1 << false << "";
 }
 
 void TestCtlCommandLine::accepted()
@@ -93,6 +101,45 @@ void TestCtlCommandLine::accepted()
     QCOMPARE(o.file, file);
 }
 
+void TestCtlCommandLine::tlsFollowsItsOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("caFile");
+    QTest::addColumn<QString>("certFile");
+    QTest::addColumn<QString>("keyFile");
+
+    QTest::newRow("plain") << QStringList {} << false << ""
+                           << ""
+                           << "";
+    QTest::newRow("the system's authorities") << QStringList {"--tls"} << true << ""
+                                              << ""
+                                              << "";
+    QTest::newRow("an authority of the layout's own") << QStringList {"--cafile", "ca.crt"} << true << "ca.crt"
+                                                      << ""
+                                                      << "";
+    QTest::newRow("a certificate of the client's own")
+        << QStringList {"--cert", "me.crt", "--key", "me.key"} << true << ""
+        << "me.crt"
+        << "me.key";
+}
+
+void TestCtlCommandLine::tlsFollowsItsOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, tls);
+    QFETCH(QString, caFile);
+    QFETCH(QString, certFile);
+    QFETCH(QString, keyFile);
+
+    const auto result = parse(QStringList {"--broker", "layoutpc", "--port", "tt1", "status"} + arguments);
+    QVERIFY2(result.outcome == Outcome::Run, qPrintable(result.text));
+    QCOMPARE(result.options.tls, tls);
+    QCOMPARE(result.options.caFile, caFile);
+    QCOMPARE(result.options.certFile, certFile);
+    QCOMPARE(result.options.keyFile, keyFile);
+}
+
 void TestCtlCommandLine::refused_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -115,11 +162,27 @@ void TestCtlCommandLine::refused_data()
         << QStringList {"--port", "x", "--turn-timeout", "4000", "sensortest"} << "--turn-timeout";
     QTest::newRow("unknown option") << QStringList {"--port", "x", "status", "--fast"} << "fast";
     QTest::newRow("broker without an ID") << QStringList {"--broker", "layoutpc", "status"} << "turntable's ID";
-    QTest::newRow("user without a broker") << QStringList {"--port", "x", "--username", "config", "status"}
-                                           << "need --broker";
+    QTest::newRow("user without a broker")
+        << QStringList {"--port", "x", "--username", "config", "status"} << "need --broker";
     QTest::newRow("ports on a broker") << QStringList {"--broker", "layoutpc", "ports"} << "--broker";
     QTest::newRow("a password on the command line")
         << QStringList {"--broker", "layoutpc", "--port", "tt1", "--password", "secret", "status"} << "password";
+    QTest::newRow("TLS without a broker") << QStringList {"--port", "x", "--tls", "status"} << "need --broker";
+    QTest::newRow("an authority without a broker")
+        << QStringList {"--port", "x", "--cafile", "ca.crt", "status"} << "need --broker";
+    QTest::newRow("a certificate without its key")
+        << QStringList {"--broker", "layoutpc", "--port", "tt1", "--cert", "me.crt", "status"} << "--key";
+    QTest::newRow("a key without its certificate")
+        << QStringList {"--broker", "layoutpc", "--port", "tt1", "--key", "me.key", "status"} << "--cert";
+    QTest::newRow("a device through a broker") << QStringList {"--broker", "layoutpc", "--port", "/dev/tt1", "status"}
+                                               << "with --broker, --port names a turntable";
+    QTest::newRow("end-session without a broker") << QStringList {"--port", "tt1", "end-session"} << "needs --broker";
+    QTest::newRow("end-session without an ID")
+        << QStringList {"--broker", "layoutpc", "end-session"} << "turntable's ID";
+    QTest::newRow("end-session with two IDs")
+        << QStringList {"--broker", "layoutpc", "--port", "tt1", "end-session", "tt2"} << "once";
+    QTest::newRow("end-session of a device")
+        << QStringList {"--broker", "layoutpc", "end-session", "/dev/ttyS0"} << "names a turntable";
 }
 
 void TestCtlCommandLine::refused()
@@ -136,14 +199,18 @@ void TestCtlCommandLine::helpForTheProgramAndEachCommand_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("mentions");
-    QTest::newRow("program") << QStringList {"--help"}
-                             << QStringList {"--port",     "--timeout",   "--turn-timeout",
-                                             "ports",      "half-turn",   "settings load FILE",
-                                             "sensortest", "Exit status", "10 "};
+    QTest::newRow("program") << QStringList {"--help"} << QStringList {"--port",         "--timeout",
+                                                                       "--turn-timeout", "ports",
+                                                                       "half-turn",      "settings load FILE",
+                                                                       "sensortest",     "end-session [ID]",
+                                                                       "--tls",          "--cafile",
+                                                                       "--cert",         "--key",
+                                                                       "Exit status",    "10 "};
     QTest::newRow("turn") << QStringList {"turn", "--help"} << QStringList {"--left", "--right", "--wait", "1..48"};
     QTest::newRow("settings") << QStringList {"settings", "-h"} << QStringList {"get", "save", "load"};
     QTest::newRow("settings load") << QStringList {"settings", "load", "--help"} << QStringList {"--dry-run", "FILE"};
     QTest::newRow("sensortest") << QStringList {"sensortest", "--help"} << QStringList {"--json", "revolution"};
+    QTest::newRow("end-session") << QStringList {"end-session", "--help"} << QStringList {"operator", "[ID]"};
 }
 
 void TestCtlCommandLine::helpForTheProgramAndEachCommand()

@@ -1,8 +1,9 @@
 // The desktop tool on an RVC that rvc-mqtt holds, reached through a real
 // broker as a row of the port list: the settings read and written, a full
 // sensor test revolution, a turn from the operation window that layout
-// software sees on its track/ topics, refusals in the chosen language, and
-// a broker that goes away mid-session showing as a lost link.
+// software sees on its track/ topics, refusals in the chosen language, a
+// broker that goes away mid-session showing as a lost link, and the same
+// broker reached over TLS.
 #include "SimulatorRig.h"
 
 #include <app/BrokerFeature.h>
@@ -12,14 +13,18 @@
 #include <operation/WindowBedienen.h>
 #include <tests/mqtt/BridgeRig.h>
 #include <tests/mqtt/LayoutAccess.h>
+#include <tests/mqtt/TestCertificates.h>
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -53,6 +58,22 @@ public:
         main_.reset();
     }
 
+    // The broker listens with TLS on a second port as well, with a
+    // certificate its own authority signed for 127.0.0.1; the bridge and
+    // layout software stay on the plain one.
+    void listenWithTls(TestCertificates &certificates)
+    {
+        QString why;
+        QVERIFY2(certificates.make(QStringLiteral("127.0.0.1"), &why), qPrintable(why));
+        // The kernel's choice of a free port, given back for mosquitto.
+        QTcpServer free;
+        QVERIFY(free.listen(QHostAddress::LocalHost));
+        tlsPort_ = free.serverPort();
+        free.close();
+        bridge_.broker().addConfig(QStringLiteral("listener %1 127.0.0.1\n").arg(tlsPort_)
+                                   + certificates.listenerConfig());
+    }
+
     // rvc-mqtt with these arguments besides the broker and the turntable.
     void start(const QStringList &simulatorArguments = {}, const QStringList &bridgeArguments = {})
     {
@@ -62,8 +83,7 @@ public:
         RIG_STEP(bridge_.startBridge(bridgeArguments));
         QTRY_COMPARE_WITH_TIMEOUT(bridge_.probe().last(bridge_.topic(QStringLiteral("status"))), QByteArray("online"),
                                   Wait);
-        layoutSoftware_ = std::make_unique<MqttProbe>(bridge_.broker().port(),
-                                                      QStringList {QStringLiteral("track/#")});
+        layoutSoftware_ = std::make_unique<MqttProbe>(bridge_.broker().port(), QStringList {QStringLiteral("track/#")});
         RIG_STEP(layoutSoftware_->start(Wait));
         main_ = std::make_unique<WindowMain>();
         main_->show();
@@ -90,8 +110,7 @@ public:
         QTRY_VERIFY2_WITH_TIMEOUT(shared().RvcOpen, qPrintable(desktop_.details.join(QLatin1Char('\n'))), Wait);
         QCOMPARE(ovalFill(main_.get(), "OvalComm"), Green);
         QCOMPARE(ovalFill(main_.get(), "OvalRVC"), Green);
-        QTRY_VERIFY_WITH_TIMEOUT(bridge_.probe().state(QLatin1String(BridgeRig::Id)).value("session").isObject(),
-                                 Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(bridge_.probe().state(QLatin1String(BridgeRig::Id)).value("session").isObject(), Wait);
     }
 
     void openWindow(const char *button, const char *objectName, QWidget *&window)
@@ -104,6 +123,26 @@ public:
         QVERIFY2(window, objectName);
     }
 
+    // Through the broker window as a user does: the TLS listener's address,
+    // TLS ticked, the CA file picked in the file dialog.
+    void setTlsBroker(const QString &caFile)
+    {
+        QTest::mouseClick(control(main_.get(), "PushbBroker"), Qt::LeftButton);
+        QWidget *broker = topLevel(QStringLiteral("WindowBroker"));
+        QVERIFY(broker);
+        control<QLineEdit>(broker, "TextFBrokerAdres")->setText(QStringLiteral("127.0.0.1:%1").arg(tlsPort_));
+        auto *tls = control<QCheckBox>(broker, "CheckBTls");
+        // On the box: only it and its caption take a click.
+        QTest::mouseClick(tls, Qt::LeftButton, {}, QPoint(6, tls->height() / 2));
+        QVERIFY(tls->isChecked());
+        desktop_.filesToChoose = QStringList {caFile};
+        QTest::mouseClick(control(broker, "PushBCaBestand"), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(broker, "TextFCaBestand")->text(), caFile);
+        QTest::mouseClick(control(broker, "PushBBewaren"), Qt::LeftButton);
+        QVERIFY(!topLevel(QStringLiteral("WindowBroker")));
+    }
+
+    QString tlsBroker() const { return QStringLiteral("127.0.0.1:%1").arg(tlsPort_); }
     QString lastReceived() const { return E2e::lastReceived(*main_); }
 
     WindowMain &main() { return *main_; }
@@ -117,6 +156,7 @@ private:
     BridgeRig bridge_;
     std::unique_ptr<MqttProbe> layoutSoftware_;
     std::unique_ptr<WindowMain> main_;
+    int tlsPort_ = 0;
 };
 
 int sliderValue(QWidget *window, const char *name)
@@ -145,6 +185,8 @@ private slots:
     void heldTurntableIsRefusedWithTheHolder();
     void turntableOfflineIsRefused();
     void userWithoutTheSessionSignsIn();
+    void sessionRunsOverTls();
+    void strangersCertificateIsToldNotBypassed();
 };
 
 void TestE2eNetwork::settingsAreReadAndWritten()
@@ -284,7 +326,8 @@ void TestE2eNetwork::heldTurntableIsRefusedWithTheHolder()
 
     RIG_STEP(rig.pressStart());
     QTRY_COMPARE_WITH_TIMEOUT(rig.desktop().messages, QStringList {PortCannotOpen}, Wait);
-    QCOMPARE(rig.desktop().details, QStringList {rig.row() + QStringLiteral(": ") + held.arg(QStringLiteral("workshop"))});
+    QCOMPARE(rig.desktop().details,
+             QStringList {rig.row() + QStringLiteral(": ") + held.arg(QStringLiteral("workshop"))});
     QVERIFY(!rig.shared().CommOpen);
     QCOMPARE(ovalFill(&rig.main(), "OvalComm"), Red);
     QVERIFY(control(&rig.main(), "ComboBSerialPort")->isEnabled());
@@ -302,8 +345,7 @@ void TestE2eNetwork::turntableOfflineIsRefused()
     QTest::mouseClick(control(&rig.main(), "CanvasUK"), Qt::LeftButton, {}, QPoint(5, 5));
     // The RVC's adapter pulled: rvc-mqtt serves the turntable without it.
     rig.bridge().simulator().end();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.bridge().probe().last(rig.bridge().topic(QStringLiteral("status"))) != "online",
-                             Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.bridge().probe().last(rig.bridge().topic(QStringLiteral("status"))) != "online", Wait);
 
     RIG_STEP(rig.pressStart());
     QTRY_COMPARE_WITH_TIMEOUT(rig.desktop().messages, QStringList {PortCannotOpen}, Wait);
@@ -319,15 +361,17 @@ void TestE2eNetwork::userWithoutTheSessionSignsIn()
     RIG_STEP(access.write());
     NetworkRig rig;
     rig.bridge().broker().addConfig(access.brokerConfig());
-    RIG_STEP(rig.start({}, {QStringLiteral("--username"), QStringLiteral("rvc-mqtt"), QStringLiteral("--password-file"),
-                            access.passwordFile(QStringLiteral("rvc-mqtt"))}));
+    RIG_STEP(rig.start({},
+                       {QStringLiteral("--username"), QStringLiteral("rvc-mqtt"), QStringLiteral("--password-file"),
+                        access.passwordFile(QStringLiteral("rvc-mqtt"))}));
     QTest::mouseClick(control(&rig.main(), "CanvasUK"), Qt::LeftButton, {}, QPoint(5, 5));
 
     RIG_STEP(rig.pressStart());
     QTRY_COMPARE_WITH_TIMEOUT(rig.desktop().messages, QStringList {PortCannotOpen}, Wait);
-    QCOMPARE(rig.desktop().details,
-             QStringList {rig.row()
-                          + QStringLiteral(": The broker does not allow this user: check the user name and password.")});
+    QCOMPARE(
+        rig.desktop().details,
+        QStringList {rig.row()
+                     + QStringLiteral(": The broker does not allow this user: check the user name and password.")});
     QVERIFY(!rig.shared().CommOpen);
     rig.desktop().messages.clear();
 
@@ -347,9 +391,52 @@ void TestE2eNetwork::userWithoutTheSessionSignsIn()
     // Stop ends the session: rvc-mqtt has its RVC back.
     QTest::mouseClick(control(&rig.main(), "PushBCommAan"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.shared().CommOpen, Wait);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.bridge().probe().state(QLatin1String(BridgeRig::Id)).value("session").isNull(),
-                             Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.bridge().probe().state(QLatin1String(BridgeRig::Id)).value("session").isNull(), Wait);
     QVERIFY(rig.desktop().messages.isEmpty());
+}
+
+void TestE2eNetwork::sessionRunsOverTls()
+{
+    TestCertificates certificates;
+    NetworkRig rig;
+    RIG_STEP(rig.listenWithTls(certificates));
+    RIG_STEP(rig.start());
+    RIG_STEP(rig.setTlsBroker(certificates.authority()));
+    const BrokerSettings &remembered = rig.main().rememberedBroker();
+    QVERIFY(remembered.tls);
+    QCOMPARE(BrokerAddress(remembered.host, remembered.port).text(), rig.tlsBroker());
+    QCOMPARE(remembered.caFile, certificates.authority());
+
+    // Listed over TLS, and the session runs over it: the RVC greets.
+    RIG_STEP(rig.connectLink());
+    QWidget *settings = nullptr;
+    RIG_STEP(rig.openWindow("PushbRVCInstellen", "WindowRVCInstellen", settings));
+    QTRY_COMPARE_WITH_TIMEOUT(text(settings, "TextFVersieRVC"), QStringLiteral("Versie: 1,0 Build: 0"), Wait);
+    QVERIFY2(rig.desktop().messages.isEmpty(), qPrintable(rig.desktop().details.join(QLatin1Char('\n'))));
+}
+
+// A broker whose certificate another authority signed is told, with TLS's
+// reason, and never reached without TLS instead.
+void TestE2eNetwork::strangersCertificateIsToldNotBypassed()
+{
+    TestCertificates certificates;
+    NetworkRig rig;
+    RIG_STEP(rig.listenWithTls(certificates));
+    RIG_STEP(rig.start());
+    QTest::mouseClick(control(&rig.main(), "CanvasUK"), Qt::LeftButton, {}, QPoint(5, 5));
+    RIG_STEP(rig.setTlsBroker(certificates.strangerAuthority()));
+
+    QTest::mouseClick(control(&rig.main(), "PushbBroker"), Qt::LeftButton);
+    QWidget *broker = topLevel(QStringLiteral("WindowBroker"));
+    QVERIFY(broker);
+    const auto status = [broker] { return control<QLabel>(broker, "LabelBrokerStatus")->text(); };
+    const QString told = rig.tlsBroker() + QStringLiteral(": TLS with the broker failed.\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(status().startsWith(told), qPrintable(status()), Wait);
+    QVERIFY2(status().contains(QLatin1String("certificate verify failed")), qPrintable(status()));
+    QCOMPARE(control(broker, "LabelBrokerStatus")->accessibleName(), status());
+    auto *ports = control<PortSelector>(&rig.main(), "ComboBSerialPort");
+    ports->refresh();
+    QCOMPARE(ports->findText(rig.row()), -1);
 }
 
 QTEST_MAIN(TestE2eNetwork)

@@ -1,11 +1,11 @@
 // The turntables a broker serves, as a program that lists them sees them:
 // the kept statuses at once, every change after, nothing once the broker
-// is gone, and why a broker cannot be had.
+// is gone, and why a broker cannot be had, TLS's reason among them.
 #include "MqttProbe.h"
 #include "ToolRun.h"
 
-#include <fixtures/BrokerProcess.h>
 #include <brokerport/BrokerTurntables.h>
+#include <fixtures/BrokerProcess.h>
 #include <tests/support/RigStep.h>
 
 #include <QTemporaryDir>
@@ -122,13 +122,24 @@ void TestBrokerTurntables::whyTheBrokerCannotBeHad_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("running");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("caFile");
     QTest::addColumn<BrokerTurntables::Connection>("connection");
-    QTest::newRow("nobody listens") << "127.0.0.1" << false << Password << BrokerTurntables::Connection::Unreachable;
-    QTest::newRow("no such host") << "no-such-broker.invalid" << true << Password
-                                  << BrokerTurntables::Connection::Unreachable;
-    QTest::newRow("wrong password") << "127.0.0.1" << true << "not-it" << BrokerTurntables::Connection::NotAuthorised;
-    QTest::newRow("no password") << "127.0.0.1" << true << "" << BrokerTurntables::Connection::NotAuthorised;
-    QTest::newRow("all well") << "localhost" << true << Password << BrokerTurntables::Connection::Connected;
+    // What failure() says, in part.
+    QTest::addColumn<QString>("told");
+    using Connection = BrokerTurntables::Connection;
+    QTest::newRow("nobody listens") << "127.0.0.1" << false << Password << false << "" << Connection::Unreachable
+                                    << "cannot reach the broker";
+    QTest::newRow("no such host") << "no-such-broker.invalid" << true << Password << false << ""
+                                  << Connection::Unreachable << "no-such-broker.invalid";
+    QTest::newRow("wrong password") << "127.0.0.1" << true << "not-it" << false << "" << Connection::NotAuthorised
+                                    << "";
+    QTest::newRow("no password") << "127.0.0.1" << true << "" << false << "" << Connection::NotAuthorised << "";
+    QTest::newRow("all well") << "localhost" << true << Password << false << "" << Connection::Connected << "";
+    // TLS never falls back to a plain connection: a CA file that cannot be
+    // read keeps the client from starting at all.
+    QTest::newRow("CA file not there") << "127.0.0.1" << true << Password << true << "/no/such/ca.crt"
+                                       << Connection::TlsFailed << "/no/such/ca.crt";
 }
 
 void TestBrokerTurntables::whyTheBrokerCannotBeHad()
@@ -136,7 +147,10 @@ void TestBrokerTurntables::whyTheBrokerCannotBeHad()
     QFETCH(QString, host);
     QFETCH(bool, running);
     QFETCH(QString, password);
+    QFETCH(bool, tls);
+    QFETCH(QString, caFile);
     QFETCH(BrokerTurntables::Connection, connection);
+    QFETCH(QString, told);
     QTemporaryDir folder;
     const QString passwords = folder.filePath(QStringLiteral("passwords"));
     QString output;
@@ -154,10 +168,16 @@ void TestBrokerTurntables::whyTheBrokerCannotBeHad()
     options.broker.host = host;
     options.username = password.isEmpty() ? QString() : User;
     options.password = password;
+    options.tls = tls;
+    options.caFile = caFile;
     BrokerTurntables turntables(options);
     turntables.start();
     QCOMPARE(turntables.connection(), BrokerTurntables::Connection::Connecting);
     QTRY_COMPARE_WITH_TIMEOUT(turntables.connection(), connection, Patience);
+    QVERIFY2(turntables.failure().contains(told), qPrintable(turntables.failure()));
+    if (connection == BrokerTurntables::Connection::Connected)
+        QCOMPARE(turntables.failure(), QString());
+    QCOMPARE(turntables.turntables(), QList<Turntable>());
 }
 
 QTEST_GUILESS_MAIN(TestBrokerTurntables)

@@ -119,8 +119,7 @@ QString dynamicSecurityPlugin()
 // anything but subscribe only to its own topics. mosquitto's acl_file
 // grants every subscription and only holds back what it delivers, so
 // this takes its dynamic security plugin.
-QString subscriptionControlConfig(const QTemporaryDir &folder, QString *why,
-                                  const char *subscribable = "rvc/#")
+QString subscriptionControlConfig(const QTemporaryDir &folder, QString *why, const char *subscribable = "rvc/#")
 {
     const QString path = folder.filePath(QStringLiteral("access.json"));
     QString output;
@@ -143,9 +142,9 @@ QString subscriptionControlConfig(const QTemporaryDir &folder, QString *why,
     };
     QJsonArray roles = access.value(QStringLiteral("roles")).toArray();
     QJsonObject role = roles.first().toObject();
-    role.insert(
-        QStringLiteral("acls"),
-        QJsonArray {acl("publishClientSend", "#"), acl("publishClientReceive", "#"), acl("subscribePattern", subscribable)});
+    role.insert(QStringLiteral("acls"),
+                QJsonArray {acl("publishClientSend", "#"), acl("publishClientReceive", "#"),
+                            acl("subscribePattern", subscribable)});
     roles.replace(0, role);
     access.insert(QStringLiteral("roles"), roles);
     file.resize(0);
@@ -177,6 +176,7 @@ private slots:
     void oversizedPublicationsComeWithoutPayload();
     void takenOverIdIsReplaced();
     void sessionWithoutItsAnswersIsNotAuthorised();
+    void tlsWithTheSystemsCertificatesNeverFallsBackToPlain();
     void bridgeOutlastsAClientWithItsId();
 };
 
@@ -330,8 +330,8 @@ void TestMqttBrokerLink::failureKindIsSignalled_data()
                                     << MqttClient::Failure::NotAuthorised;
     QTest::newRow("no user where one is needed")
         << Broker::Passwords << QString() << QString() << false << MqttClient::Failure::NotAuthorised;
-    QTest::newRow("subscription refused") << Broker::Passwords << BridgeUser << BridgePassword << true
-                                          << MqttClient::Failure::NotAuthorised;
+    QTest::newRow("subscription refused")
+        << Broker::Passwords << BridgeUser << BridgePassword << true << MqttClient::Failure::NotAuthorised;
 }
 
 void TestMqttBrokerLink::failureKindIsSignalled()
@@ -479,8 +479,8 @@ void TestMqttBrokerLink::bridgeOutlastsAClientWithItsId()
     // stays connected.
     const qsizetype heard = rig.probe().messages().size();
     rig.probe().publish(rig.topic(QStringLiteral("set/position")), "5");
-    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().state(QLatin1String(BridgeRig::Id)).value(QLatin1String("position")).toInt(), 5,
-                              Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().state(QLatin1String(BridgeRig::Id)).value(QLatin1String("position")).toInt(),
+                              5, Patience);
     QVERIFY(rig.probe().messages().size() > heard);
     QVERIFY(intruder.isConnected());
     QVERIFY(intruderLost.isEmpty());
@@ -513,6 +513,36 @@ void TestMqttBrokerLink::sessionWithoutItsAnswersIsNotAuthorised()
     QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), Patience);
     QCOMPARE(failure->kind, PortOpenFailure::Kind::NotAuthorised);
     QVERIFY2(failure->systemText.contains(QLatin1String("does not let this user")), qPrintable(failure->systemText));
+}
+
+void TestMqttBrokerLink::tlsWithTheSystemsCertificatesNeverFallsBackToPlain()
+{
+    // A broker that speaks no TLS, and one whose certificate no authority
+    // the system trusts has signed.
+    TestCertificates certificates;
+    QString why;
+    QVERIFY2(certificates.make(QStringLiteral("127.0.0.1"), &why), qPrintable(why));
+    BrokerProcess plain;
+    RIG_STEP(plain.start(Patience));
+    BrokerProcess ownAuthority;
+    ownAuthority.addConfig(certificates.listenerConfig());
+    RIG_STEP(ownAuthority.start(Patience));
+
+    for (const BrokerProcess *broker : {&plain, &ownAuthority}) {
+        MqttClient::Options options;
+        options.host = QStringLiteral("127.0.0.1");
+        options.port = broker->port();
+        options.tls = true;
+        options.logged = false;
+        MqttClient client(options);
+        QSignalSpy failed(&client, &MqttClient::failed);
+        QSignalSpy connected(&client, &MqttClient::connected);
+        QVERIFY2(client.start(&why), qPrintable(why));
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), Patience);
+        QCOMPARE(failed.first().first().value<MqttClient::Failure>(), MqttClient::Failure::Tls);
+        QVERIFY2(client.lastFailure().contains(QLatin1String("TLS")), qPrintable(client.lastFailure()));
+        QVERIFY(connected.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMqttBrokerLink)

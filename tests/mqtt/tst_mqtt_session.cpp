@@ -4,13 +4,16 @@
 // the holder named, layout commands refused but the emergency stop, and
 // the RVC back with the bridge, greeted again, whenever the client says
 // goodbye, is killed, falls silent or loses the broker; the session
-// topics obey the broker's access rules.
+// topics obey the broker's access rules, over TLS as in plain, and the
+// layout's operator alone ends another's session.
 #include "BridgeRig.h"
 #include "LayoutAccess.h"
+#include "TestCertificates.h"
 #include "ToolRun.h"
 
 #include <link/Datagram.h>
 #include <link/Protocol.h>
+#include <mqtt/MqttClient.h>
 #include <session/SessionMessages.h>
 
 #include <QElapsedTimer>
@@ -59,6 +62,12 @@ public:
     }
 
     void start(const QStringList &arguments) { process_.start(qEnvironmentVariable("RVC_CTL"), arguments); }
+    void setEnvironment(const QString &name, const QString &value)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(name, value);
+        process_.setProcessEnvironment(environment);
+    }
     // Runs to its end, the event loop running; the exit code, or -1 for
     // a crash or a hang.
     int run(const QStringList &arguments)
@@ -75,11 +84,13 @@ public:
             : -1;
     }
     QString errors() { return err_ += QString::fromUtf8(process_.readAllStandardError()); }
+    QString output() { return out_ += QString::fromUtf8(process_.readAllStandardOutput()); }
     QProcess &process() { return process_; }
 
 private:
     QProcess process_;
     QString err_;
+    QString out_;
 };
 
 QJsonObject settingsIn(const QString &path)
@@ -108,10 +119,29 @@ void grantBareSession(BridgeRig &rig, const QString &token)
                               QByteArray(R"({"granted":true})"), Patience);
 }
 
-void holdWithSensorTest(BridgeRig &rig, Ctl &holder)
+void holdWithSensorTest(BridgeRig &rig, Ctl &holder, const QStringList &user = {})
 {
-    holder.start(Ctl::through(rig, {QStringLiteral("sensortest")}));
+    holder.start(Ctl::through(rig, user + QStringList {QStringLiteral("sensortest")}));
     QTRY_VERIFY_WITH_TIMEOUT(session(rig).isObject(), Patience);
+}
+
+// The example access rules on the rig's broker, and rvc-mqtt on it as
+// their bridge user.
+void startWithLayoutAccess(BridgeRig &rig, LayoutAccess &access, const QStringList &simulatorArguments = {})
+{
+    RIG_STEP(access.write());
+    rig.broker().addConfig(access.brokerConfig());
+    RIG_STEP(rig.startBroker());
+    RIG_STEP(rig.startProbe());
+    RIG_STEP(rig.startSimulator(simulatorArguments));
+    RIG_STEP(rig.startBridge({QStringLiteral("--username"), QStringLiteral("rvc-mqtt"),
+                              QStringLiteral("--password-file"), access.passwordFile(QStringLiteral("rvc-mqtt"))}));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().last(rig.topic(QStringLiteral("status"))), QByteArray("online"), Patience);
+}
+
+QStringList asUser(const LayoutAccess &access, const QString &user)
+{
+    return {QStringLiteral("--username"), user, QStringLiteral("--password-file"), access.passwordFile(user)};
 }
 
 } // namespace
@@ -133,6 +163,11 @@ private slots:
     void refusalsAreToldApart();
     void sessionTopicsObeyTheAccessRules_data();
     void sessionTopicsObeyTheAccessRules();
+    void turntableIsNeverALocalPort();
+    void sessionOverTls_data();
+    void sessionOverTls();
+    void operatorAloneEndsASession_data();
+    void operatorAloneEndsASession();
 };
 
 void TestMqttSession::settingsSaveEqualsTheLocalOne()
@@ -404,7 +439,9 @@ void TestMqttSession::sessionTopicsObeyTheAccessRules_data()
     QTest::addColumn<int>("exitCode");
 
     QTest::newRow("configuration user") << "config" << 0;
+    QTest::newRow("any other named user") << "alice" << 0;
     QTest::newRow("driver") << "driver" << 5;
+    QTest::newRow("layout software") << "jmri" << 5;
 }
 
 void TestMqttSession::sessionTopicsObeyTheAccessRules()
@@ -415,26 +452,129 @@ void TestMqttSession::sessionTopicsObeyTheAccessRules()
     // The README's access rules for the bridge, those who drive and those
     // who configure.
     LayoutAccess access;
-    RIG_STEP(access.write());
-
     BridgeRig rig;
-    rig.broker().addConfig(access.brokerConfig());
-    RIG_STEP(rig.startBroker());
-    RIG_STEP(rig.startProbe());
-    RIG_STEP(rig.startSimulator());
-    RIG_STEP(rig.startBridge({QStringLiteral("--username"), QStringLiteral("rvc-mqtt"),
-                              QStringLiteral("--password-file"), access.passwordFile(QStringLiteral("rvc-mqtt"))}));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().last(rig.topic(QStringLiteral("status"))), QByteArray("online"), Patience);
+    RIG_STEP(startWithLayoutAccess(rig, access));
 
     Ctl ctl;
-    QCOMPARE(ctl.run(Ctl::through(rig,
-                                  {QStringLiteral("--username"), user, QStringLiteral("--password-file"),
-                                   access.passwordFile(user), QStringLiteral("status")})),
-             exitCode);
+    QCOMPARE(ctl.run(Ctl::through(rig, asUser(access, user) << QStringLiteral("status"))), exitCode);
     if (exitCode != 0)
         QVERIFY2(ctl.errors().contains(QLatin1String("does not let this user")), qPrintable(ctl.errors()));
     // Nobody got the line who may not have it.
     QTRY_VERIFY_WITH_TIMEOUT(session(rig).isNull(), Patience);
+}
+
+void TestMqttSession::turntableIsNeverALocalPort()
+{
+    BridgeRig rig;
+    RIG_STEP(rig.startAll({QStringLiteral("--position"), QStringLiteral("17")}));
+    // A port of this computer under the turntable's name: rvc-ctl's own
+    // simulated RVC, standing elsewhere.
+    Ctl ctl;
+    ctl.setEnvironment(QStringLiteral("RVC_SIMULATOR_OPTIONS"),
+                       QStringLiteral("--name %1 --position 5").arg(QLatin1String(BridgeRig::Id)));
+    QCOMPARE(ctl.run(Ctl::through(rig, {QStringLiteral("status")})), 0);
+    QVERIFY2(ctl.output().contains(QLatin1String("position: 17")), qPrintable(ctl.output()));
+}
+
+void TestMqttSession::sessionOverTls_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("the broker's own authority") << true << 0;
+    QTest::newRow("a stranger's authority") << false << 6;
+}
+
+void TestMqttSession::sessionOverTls()
+{
+    QFETCH(bool, trusted);
+    QFETCH(int, exitCode);
+
+    TestCertificates certificates;
+    QString why;
+    QVERIFY2(certificates.make(QStringLiteral("127.0.0.1"), &why), qPrintable(why));
+    BridgeRig rig;
+    rig.broker().addConfig(certificates.listenerConfig());
+    RIG_STEP(rig.startBroker());
+    RIG_STEP(rig.startSimulator());
+    RIG_STEP(rig.startBridge({QStringLiteral("--cafile"), certificates.authority()}));
+    // The rig's probe talks plain MQTT: a watcher of the test's own trusts
+    // the broker's authority.
+    MqttClient::Options watching;
+    watching.host = QStringLiteral("127.0.0.1");
+    watching.port = rig.broker().port();
+    watching.caFile = certificates.authority();
+    watching.subscriptions = {rig.topic(QStringLiteral("status"))};
+    watching.freshOnly = false;
+    watching.logged = false;
+    MqttClient watcher(watching);
+    QByteArray status;
+    connect(&watcher, &MqttClient::message, this,
+            [&status](const QString &, const QByteArray &payload, bool) { status = payload; });
+    QVERIFY2(watcher.start(&why), qPrintable(why));
+    QTRY_COMPARE_WITH_TIMEOUT(status, QByteArray("online"), Patience);
+
+    Ctl ctl;
+    const QString authority = trusted ? certificates.authority() : certificates.strangerAuthority();
+    QCOMPARE(ctl.run(Ctl::through(rig, {QStringLiteral("--cafile"), authority, QStringLiteral("status")})), exitCode);
+    if (trusted)
+        QVERIFY2(ctl.output().contains(QLatin1String("position: ")), qPrintable(ctl.output()));
+    else
+        QVERIFY2(ctl.errors().contains(QStringLiteral("TLS with the broker at %1 failed").arg(rig.broker().address())),
+                 qPrintable(ctl.errors()));
+}
+
+void TestMqttSession::operatorAloneEndsASession_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");
+
+    const QString ended = QStringLiteral("tt1: the configuration session from %1 (rvc-ctl) has ended")
+                              .arg(SessionMessages::cleanName(QSysInfo::machineHostName()));
+    const QString refused = QStringLiteral("does not let this user end sessions on tt1");
+    QTest::newRow("the operator") << "operator" << true << 0 << ended;
+    QTest::newRow("the operator, nothing held") << "operator" << false << 0 << "tt1: no configuration session held it";
+    QTest::newRow("another configuration user") << "alice" << true << 5 << refused;
+    QTest::newRow("a driver") << "driver" << true << 5 << refused;
+}
+
+void TestMqttSession::operatorAloneEndsASession()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, held);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+
+    LayoutAccess access;
+    BridgeRig rig;
+    // Slow steps, so the holder's sensor test is still going round below.
+    RIG_STEP(startWithLayoutAccess(rig, access, {QStringLiteral("--step-ms"), QStringLiteral("200")}));
+    Ctl holder;
+    if (held)
+        RIG_STEP(holdWithSensorTest(rig, holder, asUser(access, QStringLiteral("config"))));
+
+    Ctl ender;
+    QCOMPARE(ender.run(QStringList {QStringLiteral("--broker"), rig.broker().address()} + asUser(access, user)
+                       + QStringList {QStringLiteral("end-session"), QLatin1String(BridgeRig::Id)}),
+             exitCode);
+    const QString said = exitCode == 0 ? ender.output() : ender.errors();
+    QVERIFY2(said.contains(told), qPrintable(said + ender.errors()));
+    if (!held)
+        return;
+    if (exitCode != 0) {
+        QVERIFY(session(rig).isObject());
+        return;
+    }
+    // The holder sees its port go, as a pulled adapter, and the layout has
+    // the RVC back.
+    QTRY_VERIFY_WITH_TIMEOUT(session(rig).isNull(), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(holder.process().state() == QProcess::NotRunning, Patience);
+    QCOMPARE(holder.exitCode(), 6);
+    QVERIFY2(holder.errors().contains(QLatin1String("went away: rvc-mqtt ended the configuration session: the "
+                                                    "layout's operator ended the configuration session")),
+             qPrintable(holder.errors()));
 }
 
 QTEST_GUILESS_MAIN(TestMqttSession)

@@ -89,6 +89,17 @@ inline constexpr CaptionText BrokerCaptionTexts[] = {
     {Captions::Window::Broker, "TekstVerbonden", "Verbonden met %1. Draaischijven: %2", "Verbunden mit %1. Drehscheiben: %2", "Connected to %1. Turntables: %2", "Connecté à %1. Plaques tournantes : %2"},
     {Captions::Window::Broker, "TekstOngeldigAdres", "Ongeldig adres: geef een host of host:poort.", "Ungültige Adresse: Host oder Host:Port angeben.", "Invalid address: give a host or host:port.", "Adresse invalide : indiquez un hôte ou hôte:port."},
     {Captions::Window::Broker, "TekstOngeldigeRoot", "Ongeldige topic-root: niveaus gescheiden door '/', zonder + of #.", "Ungültige Topic-Wurzel: Ebenen durch '/' getrennt, ohne + oder #.", "Invalid topic root: levels joined by '/', without + or #.", "Racine des topics invalide : niveaux séparés par '/', sans + ni #."},
+    {Captions::Window::Broker, "CheckBTls", "TLS (versleuteld)", "TLS (verschlüsselt)", "TLS (encrypted)", "TLS (chiffré)"},
+    {Captions::Window::Broker, "LabelCaBestand", "CA-bestand (leeg: systeemcertificaten)", "CA-Datei (leer: Systemzertifikate)", "CA file (empty: system certificates)", "Fichier CA (vide : certificats système)"},
+    {Captions::Window::Broker, "PushBCaBestand", "Kiezen…", "Wählen…", "Browse…", "Parcourir…"},
+    {Captions::Window::Broker, "LabelCertificaat", "Clientcertificaat (optioneel)", "Client-Zertifikat (optional)", "Client certificate (optional)", "Certificat client (facultatif)"},
+    {Captions::Window::Broker, "PushBCertificaat", "Kiezen…", "Wählen…", "Browse…", "Parcourir…"},
+    {Captions::Window::Broker, "LabelSleutel", "Sleutel van het clientcertificaat", "Schlüssel des Client-Zertifikats", "Key of the client certificate", "Clé du certificat client"},
+    {Captions::Window::Broker, "PushBSleutel", "Kiezen…", "Wählen…", "Browse…", "Parcourir…"},
+    {Captions::Window::Broker, "TekstCertificaatFilter", "Certificaten en sleutels (*.crt *.pem *.cer *.key);;Alle bestanden (*)", "Zertifikate und Schlüssel (*.crt *.pem *.cer *.key);;Alle Dateien (*)", "Certificates and keys (*.crt *.pem *.cer *.key);;All files (*)", "Certificats et clés (*.crt *.pem *.cer *.key);;Tous les fichiers (*)"},
+    {Captions::Window::Broker, "TekstCertificaatZonderSleutel", "Geef het clientcertificaat samen met zijn sleutel, of geen van beide.", "Client-Zertifikat und Schlüssel zusammen angeben, oder keines von beiden.", "Give the client certificate together with its key, or neither.", "Indiquez le certificat client avec sa clé, ou aucun des deux."},
+    {Captions::Window::Broker, "TekstBestandOnleesbaar", "Het bestand %1 kan niet gelezen worden.", "Die Datei %1 kann nicht gelesen werden.", "The file %1 cannot be read.", "Le fichier %1 ne peut pas être lu."},
+    {Captions::Window::Broker, "TekstTlsMislukt", "TLS met de broker is mislukt.", "TLS mit dem Broker ist fehlgeschlagen.", "TLS with the broker failed.", "TLS avec le broker a échoué."},
 };
 
 // The details under the fixed Dutch message boxes about the port, in the
