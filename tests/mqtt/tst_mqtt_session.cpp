@@ -168,6 +168,7 @@ private slots:
     void sessionOverTls();
     void operatorAloneEndsASession_data();
     void operatorAloneEndsASession();
+    void sessionIsItsUsersAndTokens();
 };
 
 void TestMqttSession::settingsSaveEqualsTheLocalOne()
@@ -338,6 +339,9 @@ void TestMqttSession::silentClientIsGivenUp()
              QByteArray(R"({"ended":"rvc-mqtt heard nothing from the client for 3 s"})"));
     // While it lasted, the bridge said it was there.
     QVERIFY(rig.probe().payloadsSince(0, base + token + QStringLiteral("/from-rvc")).contains(QByteArray()));
+    // And the layout has its turntable back.
+    rig.probe().publish(rig.topic(QStringLiteral("set/position")), "7");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe().state(BridgeRig::Id).value(QLatin1String("position")).toInt(), 7, Patience);
 }
 
 void TestMqttSession::floodingClientIsEnded_data()
@@ -575,6 +579,45 @@ void TestMqttSession::operatorAloneEndsASession()
     QVERIFY2(holder.errors().contains(QLatin1String("went away: rvc-mqtt ended the configuration session: the "
                                                     "layout's operator ended the configuration session")),
              qPrintable(holder.errors()));
+}
+
+void TestMqttSession::sessionIsItsUsersAndTokens()
+{
+    // On a broker without access rules, where only the bridge tells one
+    // session from another.
+    BridgeRig rig;
+    RIG_STEP(rig.startAll());
+    const QString token = SessionMessages::newToken();
+    const QString base = rig.topic(QStringLiteral("session/"));
+    RIG_STEP(grantBareSession(rig, token));
+    const QString reply = base + QStringLiteral("-/") + token + QStringLiteral("/reply");
+    // The bridge takes messages in order: once an older client's request
+    // is answered, everything published before it has been taken.
+    const auto taken = [&rig, &base] {
+        const QString older = SessionMessages::newToken();
+        rig.probe().publish(base + QStringLiteral("open"),
+                            SessionMessages::request({older, {QStringLiteral("old-pc"), QStringLiteral("rvc-ctl")}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.probe().last(base + older + QStringLiteral("/reply")).isEmpty(), Patience);
+        const QJsonObject refused
+            = QJsonDocument::fromJson(rig.probe().last(base + older + QStringLiteral("/reply"))).object();
+        QCOMPARE(refused.value(QLatin1String("granted")), QJsonValue(false));
+        QVERIFY2(refused.value(QLatin1String("error")).toString().contains(QLatin1String("newer RVC-Config")),
+                 qPrintable(refused.value(QLatin1String("error")).toString()));
+    };
+
+    // The same request again is answered once.
+    rig.probe().publish(base + QStringLiteral("-/open"),
+                        SessionMessages::request({token, {QStringLiteral("attic-pc"), QStringLiteral("rvc-config")}}));
+    RIG_STEP(taken());
+    QCOMPARE(rig.probe().payloadsSince(0, reply).size(), 1);
+    // A goodbye under another user's name, with the right token, is not
+    // the holder's.
+    rig.probe().publish(base + QStringLiteral("mallory/") + token + QStringLiteral("/close"), "bye");
+    RIG_STEP(taken());
+    QVERIFY(session(rig).isObject());
+    // The holder's own goodbye is.
+    rig.probe().publish(base + QStringLiteral("-/") + token + QStringLiteral("/close"), "bye");
+    QTRY_VERIFY_WITH_TIMEOUT(session(rig).isNull(), Patience);
 }
 
 QTEST_GUILESS_MAIN(TestMqttSession)
