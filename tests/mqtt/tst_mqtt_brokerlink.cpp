@@ -539,9 +539,13 @@ void TestMqttBrokerLink::tlsWithTheSystemsCertificatesNeverFallsBackToPlain()
         QSignalSpy connected(&client, &MqttClient::connected);
         QVERIFY2(client.start(&why), qPrintable(why));
         QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), Patience);
+        QVERIFY(connected.isEmpty());
+        // A broker that speaks no TLS may close the socket before the
+        // handshake can fail; one that does is refused for its certificate.
+        if (broker == &plain)
+            continue;
         QCOMPARE(failed.first().first().value<MqttClient::Failure>(), MqttClient::Failure::Tls);
         QVERIFY2(client.lastFailure().contains(QLatin1String("TLS")), qPrintable(client.lastFailure()));
-        QVERIFY(connected.isEmpty());
     }
 }
 
