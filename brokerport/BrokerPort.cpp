@@ -44,9 +44,36 @@ QString BrokerPort::turntableId(const QString &systemLocation)
                                                             : systemLocation;
 }
 
-bool BrokerPort::usesTls() const
+MqttClient::Options BrokerPort::Settings::clientOptions(const QString &address) const
 {
-    return settings_.tls || !settings_.caFile.isEmpty();
+    MqttClient::Options options;
+    options.host = address;
+    options.port = broker.port;
+    options.username = username;
+    options.password = password;
+    options.tls = tls;
+    options.caFile = caFile;
+    options.certFile = certFile;
+    options.keyFile = keyFile;
+    return options;
+}
+
+QString BrokerPort::Settings::failureText(MqttClient::Failure why, const MqttClient &client) const
+{
+    const QString name = broker.text();
+    switch (why) {
+    case MqttClient::Failure::NotAuthorised:
+        return QStringLiteral("the broker at %1 refuses this user name or password").arg(name);
+    case MqttClient::Failure::Tls:
+        // Never a plain connection instead: the failure is told as it is.
+        return client.lastFailure().isEmpty() ? QStringLiteral("TLS with the broker at %1 failed").arg(name)
+                                              : client.lastFailure();
+    case MqttClient::Failure::Refused:
+        return QStringLiteral("the broker at %1 refused the connection").arg(name);
+    case MqttClient::Failure::Unreachable:
+        break;
+    }
+    return QStringLiteral("cannot reach the broker at %1").arg(name);
 }
 
 QString BrokerPort::brokerName() const
@@ -111,22 +138,14 @@ void BrokerPort::onLookedUp(const QHostInfo &info)
             QStringLiteral("cannot find the broker's host %1: %2").arg(settings_.broker.host, info.errorString())));
         return;
     }
-    connectTo(usesTls() ? settings_.broker.host : info.addresses().constFirst().toString());
+    connectTo(settings_.usesTls() ? settings_.broker.host : info.addresses().constFirst().toString());
 }
 
 void BrokerPort::connectTo(const QString &address)
 {
-    MqttClient::Options options;
-    options.host = address;
-    options.port = settings_.broker.port;
+    MqttClient::Options options = settings_.clientOptions(address);
     options.clientId = QStringLiteral("%1-%2").arg(
         settings_.program.isEmpty() ? QStringLiteral("rvc") : settings_.program, token_.left(12));
-    options.username = settings_.username;
-    options.password = settings_.password;
-    options.tls = settings_.tls;
-    options.caFile = settings_.caFile;
-    options.certFile = settings_.certFile;
-    options.keyFile = settings_.keyFile;
     options.willTopic = topics_->close(user_, token_);
     options.willPayload = WillPayload;
     options.willRetained = false;
@@ -168,25 +187,8 @@ void BrokerPort::onFailed(MqttClient::Failure why)
     }
     if (phase_ != Phase::LookingUp)
         return;
-    switch (why) {
-    case MqttClient::Failure::NotAuthorised:
-        fail(failure(Kind::NotAuthorised,
-                     QStringLiteral("the broker at %1 refuses this user name or password").arg(brokerName())));
-        return;
-    case MqttClient::Failure::Tls:
-        // Never a plain connection instead: the failure is told as it is.
-        fail(failure(Kind::Unreachable,
-                     client_->lastFailure().isEmpty()
-                         ? QStringLiteral("TLS with the broker at %1 failed").arg(brokerName())
-                         : client_->lastFailure()));
-        return;
-    case MqttClient::Failure::Refused:
-        fail(failure(Kind::Unreachable, QStringLiteral("the broker at %1 refused the connection").arg(brokerName())));
-        return;
-    case MqttClient::Failure::Unreachable:
-        break;
-    }
-    fail(failure(Kind::Unreachable, QStringLiteral("cannot reach the broker at %1").arg(brokerName())));
+    fail(failure(why == MqttClient::Failure::NotAuthorised ? Kind::NotAuthorised : Kind::Unreachable,
+                 settings_.failureText(why, *client_)));
 }
 
 void BrokerPort::onDisconnected()

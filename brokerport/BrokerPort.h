@@ -56,6 +56,13 @@ public:
         // Who asks, as the holder is told to another who asks after.
         QString program;
         QString clientHost;
+
+        bool usesTls() const { return tls || !caFile.isEmpty(); }
+        // A broker client for these settings, connecting to address: the
+        // login and TLS; the caller adds its id and topics.
+        MqttClient::Options clientOptions(const QString &address) const;
+        // Why a connection to this broker failed, in the user's words.
+        QString failureText(MqttClient::Failure why, const MqttClient &client) const;
     };
 
     // The shortest libmosquitto allows; the heartbeat tells a lost peer
@@ -98,7 +105,6 @@ private:
     // meanwhile.
     void later(std::function<void()> signal);
     QString brokerName() const;
-    bool usesTls() const;
     QString statusTopic() const;
 
     Settings settings_;

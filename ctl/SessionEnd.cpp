@@ -53,23 +53,14 @@ void SessionEnd::onLookedUp(const QHostInfo &info)
              QStringLiteral("cannot find the broker's host %1: %2").arg(settings_.broker.host, info.errorString()));
         return;
     }
-    const bool tls = settings_.tls || !settings_.caFile.isEmpty();
-    connectTo(tls ? settings_.broker.host : info.addresses().constFirst().toString());
+    connectTo(settings_.usesTls() ? settings_.broker.host : info.addresses().constFirst().toString());
 }
 
 void SessionEnd::connectTo(const QString &address)
 {
     const TurntableTopics turntable(settings_.root, {}, id_);
-    MqttClient::Options options;
-    options.host = address;
-    options.port = settings_.broker.port;
+    MqttClient::Options options = settings_.clientOptions(address);
     options.clientIdPrefix = QStringLiteral("rvc-ctl-");
-    options.username = settings_.username;
-    options.password = settings_.password;
-    options.tls = settings_.tls;
-    options.caFile = settings_.caFile;
-    options.certFile = settings_.certFile;
-    options.keyFile = settings_.keyFile;
     // The status first: the broker sends the kept messages in this order,
     // so a bridge that is gone is known before its last state is read.
     options.subscriptions = {turntable.status(), turntable.state()};
@@ -98,24 +89,8 @@ void SessionEnd::onFailed(MqttClient::Failure failure)
                  QStringLiteral("the broker at %1 does not let this user read the state of %2").arg(brokerName(), id_));
         return;
     }
-    switch (failure) {
-    case MqttClient::Failure::NotAuthorised:
-        fail(ExitStatus::PortNoAccess,
-             QStringLiteral("the broker at %1 refuses this user name or password").arg(brokerName()));
-        return;
-    case MqttClient::Failure::Tls:
-        // Never a plain connection instead: the failure is told as it is.
-        fail(ExitStatus::PortFailed,
-             client_->lastFailure().isEmpty() ? QStringLiteral("TLS with the broker at %1 failed").arg(brokerName())
-                                              : client_->lastFailure());
-        return;
-    case MqttClient::Failure::Refused:
-        fail(ExitStatus::PortFailed, QStringLiteral("the broker at %1 refused the connection").arg(brokerName()));
-        return;
-    case MqttClient::Failure::Unreachable:
-        break;
-    }
-    fail(ExitStatus::PortFailed, QStringLiteral("cannot reach the broker at %1").arg(brokerName()));
+    fail(failure == MqttClient::Failure::NotAuthorised ? ExitStatus::PortNoAccess : ExitStatus::PortFailed,
+         settings_.failureText(failure, *client_));
 }
 
 void SessionEnd::onMessage(const QString &topic, const QByteArray &payload)
