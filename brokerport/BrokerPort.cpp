@@ -3,9 +3,6 @@
 #include <session/SessionMessages.h>
 #include <topics/TurntableTopics.h>
 
-#include <QHostAddress>
-#include <QHostInfo>
-
 namespace {
 using Kind = PortOpenFailure::Kind;
 
@@ -31,6 +28,15 @@ BrokerPort::BrokerPort(const Settings &settings, QObject *parent)
     connect(&patience_, &QTimer::timeout, this, &BrokerPort::onPatienceOver);
     connect(&heartbeat_, &SessionHeartbeat::beatDue, this, [this] { write(QByteArray()); });
     connect(&heartbeat_, &SessionHeartbeat::silent, this, &BrokerPort::lose);
+    connect(&lookup_, &HostLookup::found, this, [this](const QString &address) {
+        if (phase_ == Phase::LookingUp)
+            connectTo(settings_.usesTls() ? settings_.broker.host : address);
+    });
+    connect(&lookup_, &HostLookup::failed, this, [this](const QString &reason) {
+        if (phase_ == Phase::LookingUp)
+            fail(failure(Kind::Unreachable,
+                         QStringLiteral("cannot find the broker's host %1: %2").arg(settings_.broker.host, reason)));
+    });
 }
 
 BrokerPort::~BrokerPort()
@@ -120,25 +126,11 @@ bool BrokerPort::open(const QString &systemLocation, PortOpenFailure *failureOut
     // no lookup. Over TLS the certificate names the host, so libmosquitto
     // is given the name, found at once in the resolver's cache after the
     // lookup.
-    if (!QHostAddress(settings_.broker.host).isNull())
+    if (HostLookup::isAddress(settings_.broker.host))
         connectTo(settings_.broker.host);
     else
-        lookupId_ = QHostInfo::lookupHost(settings_.broker.host, this, &BrokerPort::onLookedUp);
+        lookup_.start(settings_.broker.host);
     return true;
-}
-
-void BrokerPort::onLookedUp(const QHostInfo &info)
-{
-    if (info.lookupId() != lookupId_ || phase_ != Phase::LookingUp)
-        return;
-    lookupId_ = -1;
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-        fail(failure(
-            Kind::Unreachable,
-            QStringLiteral("cannot find the broker's host %1: %2").arg(settings_.broker.host, info.errorString())));
-        return;
-    }
-    connectTo(settings_.usesTls() ? settings_.broker.host : info.addresses().constFirst().toString());
 }
 
 void BrokerPort::connectTo(const QString &address)
@@ -356,10 +348,7 @@ void BrokerPort::close()
     ++generation_;
     patience_.stop();
     heartbeat_.stop();
-    if (lookupId_ >= 0) {
-        QHostInfo::abortHostLookup(lookupId_);
-        lookupId_ = -1;
-    }
+    lookup_.abort();
     leave();
     waiting_.clear();
     phase_ = Phase::Closed;

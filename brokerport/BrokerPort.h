@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostLookup.h"
+
 #include <mqtt/BrokerAddress.h>
 #include <mqtt/MqttClient.h>
 #include <platform/SerialPortService.h>
@@ -13,8 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QHostInfo;
 
 // An RVC that rvc-mqtt holds, reached through its broker as if it were a
 // serial port: open("broker:ID") asks the bridge for a configuration
@@ -89,7 +89,6 @@ public:
 private:
     enum class Phase { Closed, LookingUp, Asking, Open, Lost, Failed };
 
-    void onLookedUp(const QHostInfo &info);
     void connectTo(const QString &address);
     void onConnected();
     void onFailed(MqttClient::Failure failure);
@@ -115,7 +114,7 @@ private:
     QString token_;
     std::optional<SessionTopics> topics_;
     std::unique_ptr<MqttClient> client_;
-    int lookupId_ = -1;
+    HostLookup lookup_;
     int requestId_ = -1;
     // The bridge's status of the turntable, as the broker keeps it.
     QByteArray status_;

@@ -3,7 +3,6 @@
 #include <mqtt/MqttClient.h>
 #include <topics/TurntableTopics.h>
 
-#include <QHostInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -30,13 +29,15 @@ BrokerTurntables::BrokerTurntables(const Options &options, QObject *parent)
     lookupAgain_.setSingleShot(true);
     lookupAgain_.setInterval(LookupAgainMs);
     connect(&lookupAgain_, &QTimer::timeout, this, &BrokerTurntables::lookUp);
+    connect(&lookup_, &HostLookup::found, this, &BrokerTurntables::connectTo);
+    connect(&lookup_, &HostLookup::failed, this, [this](const QString &reason) {
+        setConnection(Connection::Unreachable,
+                      QStringLiteral("cannot find the broker's host %1: %2").arg(options_.broker.host, reason));
+        lookupAgain_.start();
+    });
 }
 
-BrokerTurntables::~BrokerTurntables()
-{
-    if (lookupId_ >= 0)
-        QHostInfo::abortHostLookup(lookupId_);
-}
+BrokerTurntables::~BrokerTurntables() = default;
 
 void BrokerTurntables::start()
 {
@@ -55,32 +56,18 @@ std::optional<BrokerTurntables::Turntable> BrokerTurntables::turntable(const QSt
 void BrokerTurntables::lookUp()
 {
     // An address needs no name server: it is taken as it stands.
-    const QHostAddress literal(options_.broker.host);
-    if (!literal.isNull()) {
-        connectTo(literal);
+    if (HostLookup::isAddress(options_.broker.host)) {
+        connectTo(options_.broker.host);
         return;
     }
-    lookupId_ = QHostInfo::lookupHost(options_.broker.host, this, &BrokerTurntables::lookedUp);
+    lookup_.start(options_.broker.host);
 }
 
-void BrokerTurntables::lookedUp(const QHostInfo &info)
-{
-    lookupId_ = -1;
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-        setConnection(
-            Connection::Unreachable,
-            QStringLiteral("cannot find the broker's host %1: %2").arg(options_.broker.host, info.errorString()));
-        lookupAgain_.start();
-        return;
-    }
-    connectTo(info.addresses().constFirst());
-}
-
-void BrokerTurntables::connectTo(const QHostAddress &address)
+void BrokerTurntables::connectTo(const QString &address)
 {
     address_ = address;
     MqttClient::Options client;
-    client.host = usesTls() ? options_.broker.host : address.toString();
+    client.host = usesTls() ? options_.broker.host : address;
     client.port = options_.broker.port;
     client.clientId = freshClientId();
     client.username = options_.username;

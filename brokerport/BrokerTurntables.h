@@ -1,9 +1,10 @@
 #pragma once
 
+#include "HostLookup.h"
+
 #include <mqtt/BrokerAddress.h>
 #include <topics/StatusWords.h>
 
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,14 +14,13 @@
 #include <optional>
 
 class MqttClient;
-class QHostInfo;
 
 // The turntables that bridges serve on one broker, kept up to date from a
 // subscription to every turntable's status under the bridges' root: the
 // broker sends the kept ones at once and every change after. A port list
 // reads what is known now and never waits on the network.
 //
-// The broker's host name is looked up on Qt's own lookup thread, so a slow
+// The broker's host name is looked up off the event loop, so a slow
 // or absent name server never holds up the program; the connection then
 // goes to the address found (with TLS to the name itself, which the
 // broker's certificate names, now that the lookup has answered), and is
@@ -80,7 +80,7 @@ public:
     // TLS's reason); empty while connecting or connected.
     QString failure() const { return failure_; }
     // The broker's address as looked up; unset until then.
-    std::optional<QHostAddress> address() const { return address_; }
+    std::optional<QString> address() const { return address_; }
     // Every turntable with a known status, by ID; none while not connected,
     // so nothing from an earlier connection is shown as if it were now.
     QList<Turntable> turntables() const { return turntables_; }
@@ -92,8 +92,7 @@ signals:
 
 private:
     void lookUp();
-    void lookedUp(const QHostInfo &info);
-    void connectTo(const QHostAddress &address);
+    void connectTo(const QString &address);
     void onMessage(const QString &topic, const QByteArray &payload);
     void setConnection(Connection connection, const QString &failure = {});
     bool usesTls() const;
@@ -101,9 +100,9 @@ private:
     Options options_;
     Connection connection_ = Connection::Connecting;
     QString failure_;
-    int lookupId_ = -1;
+    HostLookup lookup_;
     QTimer lookupAgain_;
-    std::optional<QHostAddress> address_;
+    std::optional<QString> address_;
     std::unique_ptr<MqttClient> client_;
     QList<Turntable> turntables_;
 };

@@ -7,8 +7,6 @@
 #include <topics/StatusWords.h>
 #include <topics/TurntableTopics.h>
 
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -21,13 +19,16 @@ SessionEnd::SessionEnd(const BrokerPort::Settings &settings, const QString &id, 
     patience_.setSingleShot(true);
     patience_.setInterval(PatienceMs);
     connect(&patience_, &QTimer::timeout, this, &SessionEnd::onPatienceOver);
+    connect(&lookup_, &HostLookup::found, this, [this](const QString &address) {
+        connectTo(settings_.usesTls() ? settings_.broker.host : address);
+    });
+    connect(&lookup_, &HostLookup::failed, this, [this](const QString &reason) {
+        fail(ExitStatus::PortFailed,
+             QStringLiteral("cannot find the broker's host %1: %2").arg(settings_.broker.host, reason));
+    });
 }
 
-SessionEnd::~SessionEnd()
-{
-    if (lookupId_ >= 0)
-        QHostInfo::abortHostLookup(lookupId_);
-}
+SessionEnd::~SessionEnd() = default;
 
 QString SessionEnd::brokerName() const
 {
@@ -39,21 +40,10 @@ void SessionEnd::start()
     patience_.start();
     // As BrokerPort does: the name is looked up off the event loop, and
     // over TLS libmosquitto is given the name the certificate carries.
-    if (!QHostAddress(settings_.broker.host).isNull())
+    if (HostLookup::isAddress(settings_.broker.host))
         connectTo(settings_.broker.host);
     else
-        lookupId_ = QHostInfo::lookupHost(settings_.broker.host, this, &SessionEnd::onLookedUp);
-}
-
-void SessionEnd::onLookedUp(const QHostInfo &info)
-{
-    lookupId_ = -1;
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-        fail(ExitStatus::PortFailed,
-             QStringLiteral("cannot find the broker's host %1: %2").arg(settings_.broker.host, info.errorString()));
-        return;
-    }
-    connectTo(settings_.usesTls() ? settings_.broker.host : info.addresses().constFirst().toString());
+        lookup_.start(settings_.broker.host);
 }
 
 void SessionEnd::connectTo(const QString &address)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <brokerport/BrokerPort.h>
+#include <brokerport/HostLookup.h>
 #include <mqtt/MqttClient.h>
 #include <session/SessionMessages.h>
 
@@ -12,7 +13,6 @@
 #include <optional>
 
 class Console;
-class QHostInfo;
 
 // end-session: the layout's operator takes a turntable back from whatever
 // configuration session holds it, without opening one. The turntable's
@@ -39,7 +39,6 @@ signals:
     void finished(int status);
 
 private:
-    void onLookedUp(const QHostInfo &info);
     void connectTo(const QString &address);
     void onFailed(MqttClient::Failure failure);
     void onMessage(const QString &topic, const QByteArray &payload);
@@ -55,7 +54,7 @@ private:
     Console &console_;
     std::unique_ptr<MqttClient> client_;
     QTimer patience_;
-    int lookupId_ = -1;
+    HostLookup lookup_;
     int endId_ = -1;
     bool stateHeard_ = false;
     // Who held the turntable when the end was asked for.

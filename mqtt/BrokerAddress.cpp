@@ -1,19 +1,10 @@
 #include "BrokerAddress.h"
+#include "SystemCalls.h"
 
 #include <QRegularExpression>
 
-#include <arpa/inet.h>
-
 namespace {
-
 constexpr int LongestHostName = 253;
-
-bool isAddress(int family, const QString &text)
-{
-    unsigned char address[sizeof(in6_addr)];
-    return ::inet_pton(family, text.toLatin1().constData(), address) == 1;
-}
-
 } // namespace
 
 std::optional<BrokerAddress> BrokerAddress::parse(const QString &text, int defaultPort)
@@ -44,7 +35,7 @@ bool BrokerAddress::isValidHost(const QString &host)
     if (host.contains(QLatin1Char(':'))) {
         // A link-local address names its interface after '%'.
         static const QRegularExpression zone(QStringLiteral("%[A-Za-z0-9_.-]{1,15}$"));
-        return isAddress(AF_INET6, QString(host).remove(zone));
+        return SystemCalls::isIpv6Address(QString(host).remove(zone));
     }
     const QString name = host.endsWith(QLatin1Char('.')) ? host.chopped(1) : host;
     if (name.isEmpty() || name.size() > LongestHostName)
@@ -57,7 +48,7 @@ bool BrokerAddress::isValidHost(const QString &host)
     }
     // No top-level domain is all digits: such a name is meant as an address.
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return !digits.match(labels.constLast()).hasMatch() || isAddress(AF_INET, name);
+    return !digits.match(labels.constLast()).hasMatch() || SystemCalls::isIpv4Address(name);
 }
 
 QString BrokerAddress::text() const

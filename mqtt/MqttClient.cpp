@@ -1,6 +1,7 @@
 #include "MqttClient.h"
 
 #include "BrokerAddress.h"
+#include "SystemCalls.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -11,10 +12,7 @@
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -231,10 +229,7 @@ void MqttClient::updateWriteInterest()
 
 bool MqttClient::socketConnected()
 {
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(mosquitto_socket(handle_), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-        error = errno;
+    const int error = SystemCalls::connectError(mosquitto_socket(handle_));
     if (error != 0) {
         reportUnreachable(error);
         connectionLost();

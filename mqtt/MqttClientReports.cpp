@@ -1,15 +1,13 @@
 #include "MqttClient.h"
+#include "SystemCalls.h"
 
 #include <QLoggingCategory>
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
-#include <netdb.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <map>
 
 // Why a connection or a subscription failed, told once for each kind of
@@ -24,24 +22,6 @@ constexpr int NamedTopics = 3;
 // memory starts afresh rather than grow with lines that differ each time.
 constexpr int RememberedLibraryLines = 64;
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// libmosquitto keeps the resolver's answer to itself, so the name is
-// looked up once more, only to say why it has no address.
-QString lookupFailure(const QString &host)
-{
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const int rc = ::getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found);
-    if (found)
-        ::freeaddrinfo(found);
-    return QString::fromUtf8(rc == 0 ? "no address could be used" : ::gai_strerror(rc));
-}
 } // namespace
 
 void MqttClient::reportFailure(const QString &kind, const std::function<QString()> &describe)
@@ -83,7 +63,7 @@ void MqttClient::reportStepFailure(int rc)
     case MOSQ_ERR_LOOKUP:
         reportFailure(QStringLiteral("lookup"), [this] {
             return QStringLiteral("cannot find the broker's host %1: %2")
-                .arg(options_.host, lookupFailure(options_.host));
+                .arg(options_.host, SystemCalls::lookupFailure(options_.host));
         });
         return;
     case MOSQ_ERR_ERRNO:
@@ -118,7 +98,7 @@ void MqttClient::reportUnreachable(int error)
     const QString address = brokerAddress();
     attemptFailed(Failure::Unreachable);
     reportFailure(QStringLiteral("system %1").arg(error), [address, error] {
-        return QStringLiteral("cannot reach the broker at %1: %2").arg(address, systemError(error));
+        return QStringLiteral("cannot reach the broker at %1: %2").arg(address, SystemCalls::errorText(error));
     });
 }
 

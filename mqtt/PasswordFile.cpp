@@ -1,4 +1,5 @@
 #include "PasswordFile.h"
+#include "SystemCalls.h"
 
 #include <QFile>
 
@@ -6,12 +7,6 @@ namespace PasswordFile {
 
 namespace {
 constexpr qint64 LongestLine = 4096;
-
-// Group or others reading it may read the password.
-bool readableByOthers(const QFile &file)
-{
-    return file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
-}
 } // namespace
 
 Reading read(const QString &path)
@@ -22,7 +17,7 @@ Reading read(const QString &path)
         reading.error = QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString());
         return reading;
     }
-    if (readableByOthers(file))
+    if (SystemCalls::readableByOthers(path))
         reading.warning = QStringLiteral("the password file %1 can be read by others than its owner; "
                                          "'chmod 600 %1' keeps the password to its owner")
                               .arg(path);

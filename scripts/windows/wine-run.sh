@@ -8,8 +8,8 @@
 # the preferences and files one test leaves never reach another; it goes
 # when the program has ended.
 #
-# The Qt and MinGW runtime DLLs are found where the toolchain keeps them
-# (WINEPATH), so the build folder holds no copies. Wine passes no variable
+# The Qt, libmosquitto and MinGW runtime DLLs are found where the toolchains
+# keep them (WINEPATH), so the build folder holds no copies. Wine passes no variable
 # whose name starts with QT_ to the program: they go in as WINEQT_... .
 # With RVC_WINE_QTEST=1 the program is a QTest one: without a console it
 # would write to the debug output, so it writes to a file that is printed
@@ -26,7 +26,8 @@ program=$3
 shift 3
 
 qt=${RVC_QT_MINGW:-/opt/qt6-mingw}
-mingw_runtime=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+mingw_runtime=(${RVC_MOSQUITTO_MINGW:-/opt/mosquitto-mingw}/bin /usr/lib/gcc/x86_64-w64-mingw32/*-posix
+  /usr/x86_64-w64-mingw32/lib)
 
 new_wine_prefix "$prefixes"
 export WINEPREFIX=$wine_prefix

@@ -1,0 +1,73 @@
+#include "SystemCalls.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+
+namespace SystemCalls {
+
+namespace {
+bool isAddress(int family, const QString &text)
+{
+    unsigned char address[sizeof(in6_addr)];
+    return ::inet_pton(family, text.toLatin1().constData(), address) == 1;
+}
+} // namespace
+
+// Winsock's codes are the system's: FormatMessage words them, where the C
+// library's strerror only knows "Unknown error".
+QString errorText(int code)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString words = length > 0 ? QString::fromWCharArray(text, int(length)).trimmed() : QString();
+    if (text)
+        ::LocalFree(text);
+    if (words.endsWith(QLatin1Char('.')))
+        words.chop(1);
+    return words.isEmpty() ? QStringLiteral("system error %1").arg(code) : words;
+}
+
+int connectError(int socket)
+{
+    int error = 0;
+    int length = sizeof error;
+    if (::getsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &length)
+        != 0)
+        return ::WSAGetLastError();
+    return error;
+}
+
+QString lookupFailure(const QString &host)
+{
+    ADDRINFOW hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    ADDRINFOW *found = nullptr;
+    const int rc = ::GetAddrInfoW(reinterpret_cast<const wchar_t *>(host.utf16()), nullptr, &hints, &found);
+    if (found)
+        ::FreeAddrInfoW(found);
+    return rc == 0 ? QStringLiteral("no address could be used") : errorText(rc);
+}
+
+bool isIpv4Address(const QString &text)
+{
+    return isAddress(AF_INET, text);
+}
+
+bool isIpv6Address(const QString &text)
+{
+    return isAddress(AF_INET6, text);
+}
+
+// Qt reports group and other read access for every file here; a file in
+// the user's own profile is the user's alone unless someone shared it, and
+// telling everyone to chmod would be noise.
+bool readableByOthers(const QString &)
+{
+    return false;
+}
+
+} // namespace SystemCalls
