@@ -2,6 +2,7 @@
 #include "BrokerFeature.h"
 #include "WindowMain.h"
 
+#include <platform/RunningMark.h>
 #include <resources/Pictures.h>
 #include <sim/BuiltinSimulator.h>
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    const RunningMark runningMark;
     QApplication app(argc, argv);
     ApplicationIdentity::apply();
 

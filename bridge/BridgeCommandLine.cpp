@@ -69,6 +69,9 @@ struct Parser
                                         QStringLiteral("prefix")};
     QCommandLineOption noDiscovery {QStringLiteral("no-discovery"),
                                     QStringLiteral("Do not announce the turntables to Home Assistant.")};
+    QCommandLineOption log {QStringLiteral("log"),
+                            QStringLiteral("Also write what is logged to FILE, appended, each line with its time."),
+                            QStringLiteral("file")};
     QCommandLineOption config {QStringLiteral("config"),
                                QStringLiteral("Read these options from FILE, one 'key value' a line; '#' starts "
                                               "a comment at the start of a line or after a space. The command "
@@ -88,7 +91,7 @@ struct Parser
     QList<QCommandLineOption> settings() const
     {
         return {broker,   turntable, channel,         root,       username, passwordFile, caFile,
-                clientId, timeout,   discoveryPrefix, noDiscovery};
+                clientId, timeout,   discoveryPrefix, noDiscovery, log};
     }
     // The settings that take a value, or none (a switch, alone on its line).
     QStringList settingNames(bool switches) const
@@ -212,6 +215,7 @@ Result parse(const QStringList &arguments)
     BridgeOptions options;
     QStringList warnings;
     options.caFile = p.parser.value(p.caFile);
+    options.logFile = p.parser.value(p.log);
     if (!p.parser.isSet(p.broker))
         return failure(QStringLiteral("--broker is missing: which MQTT broker?"));
     const QString broker = p.parser.value(p.broker);

@@ -26,6 +26,8 @@ struct BridgeOptions
     // Read from the password file, never given on the command line.
     QString password;
     QString caFile;
+    // Where the log goes as well as to the standard error, when set.
+    QString logFile;
     // Each turntable's connection adds "-" and its ID. The default is the
     // same on every start on this machine, so a restarted bridge takes over
     // its old session, and differs on another machine of the same name.

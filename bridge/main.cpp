@@ -1,8 +1,11 @@
 #include "BridgeCommandLine.h"
+#include "LogFile.h"
+#include "SimulatorOffer.h"
 #include "TurntableNode.h"
 
 #include <client/ExitStatus.h>
 #include <platform/QuitOnSignal.h>
+#include <platform/RunningMark.h>
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -17,6 +20,7 @@ Q_LOGGING_CATEGORY(startLog, "rvc.mqtt", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {
+    const RunningMark runningMark;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rvc-mqtt"));
 
@@ -29,11 +33,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "rvc-mqtt: %s\n", command.text.toUtf8().constData());
         return ExitStatus::Usage;
     }
+    QString error;
+    if (!command.options.logFile.isEmpty() && !LogFile::start(command.options.logFile, &error)) {
+        std::fprintf(stderr, "rvc-mqtt: %s\n", error.toUtf8().constData());
+        return ExitStatus::Usage;
+    }
     for (const QString &warning : command.warnings)
         qCWarning(startLog, "%s", qUtf8Printable(warning));
 
+    // The port RVC-simulator, to try the bridge without an RVC.
+    SimulatorOffer simulator;
+    if (!simulator.start(&error)) {
+        std::fprintf(stderr, "rvc-mqtt: %s\n", error.toUtf8().constData());
+        return ExitStatus::Usage;
+    }
+
     QuitOnSignal unixSignals;
-    QString error;
     if (!unixSignals.install(&error, QuitOnSignal::Action::Signal)) {
         std::fprintf(stderr, "rvc-mqtt: %s\n", error.toUtf8().constData());
         return ExitStatus::PortFailed;

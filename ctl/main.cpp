@@ -3,6 +3,7 @@
 #include "CtlProgram.h"
 
 #include <client/ExitStatus.h>
+#include <platform/RunningMark.h>
 #include <sim/BuiltinSimulator.h>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    const RunningMark runningMark;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rvc-ctl"));
 

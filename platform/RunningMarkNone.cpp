@@ -1,0 +1,5 @@
+#include "RunningMark.h"
+
+RunningMark::RunningMark() = default;
+
+RunningMark::~RunningMark() = default;
