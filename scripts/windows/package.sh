@@ -2,21 +2,28 @@
 # Packs the Windows build for the release page:
 #   build-windows/rvc-config-VERSION-windows-x64-setup.exe   installer (NSIS, per user)
 #   build-windows/rvc-config-VERSION-windows-x64.zip         portable: unzip and run
-# Both hold rvc-config.exe, rvc-ctl.exe and every DLL they load: the Qt
-# libraries, the windows platform and the windowsvista style, the MinGW
-# runtime. Nothing else needs installing on the computer.
+# Both hold rvc-config.exe, rvc-ctl.exe, rvc-mqtt.exe where it was built, the
+# Windows example of the bridge's config file, and every DLL the programs
+# load: the Qt libraries, the windows platform and the windowsvista style,
+# the MinGW runtime, libmosquitto and OpenSSL. Nothing else needs installing
+# on the computer.
 #
-# Builds the two programs first (scripts/windows/build.sh).
+# Builds the programs first (scripts/windows/build.sh).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$repo"
 scripts/windows/build.sh rvc-config rvc-ctl
+# The bridge, where libmosquitto for Windows was found.
+if ninja -C build-windows -t query rvc-mqtt > /dev/null 2>&1; then
+  cmake --build build-windows --target rvc-mqtt
+fi
 
 build=$repo/build-windows
 qt=/opt/qt6-mingw
 # Where the DLLs come from: Qt's, then the MinGW runtime of the posix thread
-# model Qt was built with.
-dll_folders=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+# model Qt was built with, then libmosquitto's with its OpenSSL (a folder
+# that is missing is passed over).
+dll_folders=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib /opt/mosquitto-mingw/bin)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=rvc-config-$version-windows-x64
 packaging=$build/package
@@ -25,6 +32,11 @@ rm -rf "$packaging"
 mkdir -p "$stage/platforms" "$stage/styles"
 
 cp "$build/bin/rvc-config.exe" "$build/bin/rvc-ctl.exe" "$stage/"
+if [ -f "$build/bin/rvc-mqtt.exe" ]; then
+  cp "$build/bin/rvc-mqtt.exe" "$stage/"
+fi
+# The installer copies it into the user's folder for the bridge at sign-in.
+cp bridge/rvc-mqtt-windows.conf.example "$stage/rvc-mqtt.conf.example"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
@@ -71,7 +83,8 @@ done
 installer=$build/$name-setup.exe
 zip=$build/$name.zip
 rm -f "$installer" "$zip"
-makensis -V2 -DBUILD="$build" -DFILES="$files" -DUNFILES="$unfiles" -DOUTFILE="$installer" \
+# A warning stops it: most often a text left out in one of the languages.
+makensis -V2 -WX -DBUILD="$build" -DFILES="$files" -DUNFILES="$unfiles" -DOUTFILE="$installer" \
   scripts/windows/installer.nsi
 (cd "$packaging" && cmake -E tar cf "$zip" --format=zip "$name")
 
