@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -51,11 +52,23 @@ constexpr int SamplePatienceMs = 2000;
 constexpr int EndPatienceMs = 5000;
 // Enough of the bridge's output to say why it failed.
 constexpr qsizetype KeptOutput = 16 * 1024;
-// Resident memory target, in bytes.
+// Resident memory target, in bytes; under Wine, Wine's own libraries and
+// the Windows system's are in the process too.
 constexpr qint64 MemoryTarget = 15'000'000;
+constexpr qint64 WindowsMemoryTarget = 20'000'000;
 // How far above the broker's own floor the median of a path through the
-// bridge may lie.
+// bridge may lie; under Wine, each system call goes through Wine's server
+// the more often.
 constexpr qint64 MarginNs = 500'000;
+constexpr qint64 WindowsMarginNs = 1'000'000;
+// Wine starts the Windows program before it connects.
+constexpr int WindowsBridgePatienceMs = 60000;
+
+// "Z:\tmp\..." for a path of this machine: Wine's drive Z: is its root.
+QString windowsPath(const QString &path)
+{
+    return QStringLiteral("Z:") + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
 
 MqttClient::Options clientOptions(int port, const QString &role, const QStringList &subscriptions)
 {
@@ -116,9 +129,17 @@ void BridgeBench::start()
     QString error;
     if (!broker_.launch(&error))
         return fail(error);
-    if (!line_.open(&error))
-        return fail(QStringLiteral("cannot open a pseudo-terminal: %1").arg(error));
-    simulator_ = std::make_unique<Simulator>(simulatorOptions(), line_, &probe_);
+    QString lineName;
+    if (windows()) {
+        if (!logPipe_.open(&error))
+            return fail(QStringLiteral("cannot make the simulator's log pipe: %1").arg(error));
+        lineName = QStringLiteral("the simulator in %1").arg(options_.windowsBridge);
+    } else {
+        if (!line_.open(&error))
+            return fail(QStringLiteral("cannot open a pseudo-terminal: %1").arg(error));
+        simulator_ = std::make_unique<Simulator>(simulatorOptions(), line_, &probe_);
+        lineName = line_.slavePath();
+    }
 
     publisher_ = std::make_unique<MqttClient>(clientOptions(broker_.port(), QStringLiteral("pub"), {}));
     subscriber_ = std::make_unique<MqttClient>(
@@ -130,7 +151,7 @@ void BridgeBench::start()
             return fail(error);
     }
     std::printf("bench-mqtt: mosquitto on %s:%d, the RVC simulated on %s, commands and state at QoS 0\n",
-                qPrintable(Host), broker_.port(), qPrintable(line_.slavePath()));
+                qPrintable(Host), broker_.port(), qPrintable(lineName));
     std::fflush(stdout);
     stall_.start(ConnectPatienceMs);
 }
@@ -162,8 +183,12 @@ void BridgeBench::enter(Phase phase)
     case Phase::Ending:
         stall_.stop();
         printFigures();
-        // SIGTERM: the bridge says goodbye to the RVC and leaves.
-        bridge_.terminate();
+        // SIGTERM: the bridge says goodbye to the RVC and leaves. Under
+        // Wine, Ctrl-C does, as a console control event.
+        if (windows())
+            ::kill(static_cast<pid_t>(bridge_.processId()), SIGINT);
+        else
+            bridge_.terminate();
         stall_.start(EndPatienceMs);
         break;
     case Phase::Connecting:
@@ -174,6 +199,20 @@ void BridgeBench::enter(Phase phase)
 
 void BridgeBench::startBridge()
 {
+    if (windows()) {
+        // As fast as the Linux run's simulator; the log is the pipe.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RVC_SIMULATOR_OPTIONS"),
+                           QStringLiteral("--reply-ms 0 --step-ms 1 --position 1 --log %1")
+                               .arg(windowsPath(logPipe_.path())));
+        bridge_.setProcessEnvironment(environment);
+        bridge_.start(QStringLiteral("wine"),
+                      {options_.windowsBridge, QStringLiteral("--broker"),
+                       QStringLiteral("%1:%2").arg(Host).arg(broker_.port()), QStringLiteral("--turntable"),
+                       QStringLiteral("tt1=RVC-simulator"), QStringLiteral("--no-discovery")});
+        stall_.start(WindowsBridgePatienceMs);
+        return;
+    }
     const QStringList arguments {
         QStringLiteral("--broker"),    QStringLiteral("%1:%2").arg(Host).arg(broker_.port()),
         QStringLiteral("--turntable"), QStringLiteral("tt1=%1").arg(line_.slavePath()),
@@ -246,7 +285,11 @@ void BridgeBench::endSample(qint64 ns)
         enter(Phase::BridgeStarting);
         break;
     case Phase::Command:
-        enter(Phase::Report);
+        if (windows()) {
+            idleMemory_ = ProcessMemory::of(bridge_.processId());
+            enter(Phase::Ending);
+        } else
+            enter(Phase::Report);
         break;
     case Phase::Report:
         enter(Phase::Flood);
@@ -336,27 +379,37 @@ void BridgeBench::printFigures() const
     std::printf("%-42s %10s %10s\n", "", "median", "p99");
     std::printf("%-42s %7.3f ms %7.3f ms\n", "floor: broker publish -> receive", LatencySamples::ms(floor_.medianNs()),
                 LatencySamples::ms(floor_.p99Ns()));
-    const qint64 limit = floor_.medianNs() + MarginNs;
-    std::printf("%-42s %7.3f ms %7.3f ms   target: median within 0.5 ms of the floor: %s\n",
-                "command published -> datagram on the line", LatencySamples::ms(command_.medianNs()),
-                LatencySamples::ms(command_.p99Ns()), verdict(command_.medianNs() <= limit));
-    std::printf("%-42s %7.3f ms %7.3f ms   target: median within 0.5 ms of the floor: %s\n",
-                "report on the line -> state received", LatencySamples::ms(report_.medianNs()),
-                LatencySamples::ms(report_.p99Ns()), verdict(report_.medianNs() <= limit));
+    const qint64 margin = windows() ? WindowsMarginNs : MarginNs;
+    const qint64 limit = floor_.medianNs() + margin;
+    const QByteArray target = QStringLiteral("target: median within %1 ms of the floor")
+                                  .arg(LatencySamples::ms(margin))
+                                  .toUtf8();
+    std::printf("%-42s %7.3f ms %7.3f ms   %s: %s\n", "command published -> datagram on the line",
+                LatencySamples::ms(command_.medianNs()), LatencySamples::ms(command_.p99Ns()), target.constData(),
+                verdict(command_.medianNs() <= limit));
+    if (report_.count() > 0)
+        std::printf("%-42s %7.3f ms %7.3f ms   %s: %s\n", "report on the line -> state received",
+                    LatencySamples::ms(report_.medianNs()), LatencySamples::ms(report_.p99Ns()), target.constData(),
+                    verdict(report_.medianNs() <= limit));
     if (stops_)
         stops_->printFigures();
-    const auto printMemory = [&verdict](const char *label, const ProcessMemory::Resident &memory) {
+    const qint64 memoryTarget = windows() ? WindowsMemoryTarget : MemoryTarget;
+    const auto printMemory = [&verdict, memoryTarget](const char *label, const ProcessMemory::Resident &memory) {
         if (memory.nowKb < 0) {
             std::printf("%-42s unknown\n", label);
             return;
         }
         const qint64 bytes = memory.nowKb * 1024;
-        std::printf("%-42s %7.1f MB (peak %.1f MB)   target: under 15 MB: %s\n", label,
+        std::printf("%-42s %7.1f MB (peak %.1f MB)   target: under %lld MB: %s\n", label,
                     static_cast<double>(bytes) / 1e6, static_cast<double>(memory.peakKb * 1024) / 1e6,
-                    verdict(bytes < MemoryTarget));
+                    static_cast<long long>(memoryTarget / 1'000'000), verdict(bytes < memoryTarget));
     };
-    printMemory("rvc-mqtt resident memory (VmRSS), idle", idleMemory_);
-    printMemory("rvc-mqtt VmRSS under the session's flood", floodMemory_);
+    if (windows()) {
+        printMemory("rvc-mqtt.exe under Wine (VmRSS), idle", idleMemory_);
+    } else {
+        printMemory("rvc-mqtt resident memory (VmRSS), idle", idleMemory_);
+        printMemory("rvc-mqtt VmRSS under the session's flood", floodMemory_);
+    }
     std::fflush(stdout);
 }
 

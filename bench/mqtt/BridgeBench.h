@@ -2,6 +2,7 @@
 
 #include "LatencySamples.h"
 #include "LineProbe.h"
+#include "LogPipe.h"
 #include "ProcessMemory.h"
 #include "StopUnderFlood.h"
 
@@ -37,6 +38,13 @@ class Simulator;
 // The bridge's resident memory is read twice: idle, after the reports, and
 // with the session's flood running, after the last stop.
 //
+// With windowsBridge, the bridge is rvc-mqtt.exe under Wine, on the
+// simulator built into it, whose log is a named pipe to this process's
+// LineProbe (LogPipe): the floor and the command path are timed as on
+// Linux, and the memory of the Wine process that runs it is read once,
+// idle. The report path and the flood need the simulator's end of the line
+// here, which Wine's serial ports cannot give.
+//
 // The simulator runs here rather than as rvc-sim so that both ends of each
 // path are read from the same clock with nothing in between: its log is a
 // LineProbe that stamps every datagram as it is decoded, and the reports are
@@ -57,6 +65,8 @@ public:
         // settle in these.
         int warmUp = 50;
         StopUnderFlood::Options stops;
+        // rvc-mqtt.exe, run through Wine, instead of bridgeProgram.
+        QString windowsBridge;
     };
 
     explicit BridgeBench(const Options &options, QObject *parent = nullptr);
@@ -78,6 +88,7 @@ private:
     void onDatagram(const QByteArray &bytes, qint64 atNs);
     void startBridge();
     void startFlood();
+    bool windows() const { return !options_.windowsBridge.isEmpty(); }
     void enter(Phase phase);
     void beginSample();
     void endSample(qint64 ns);
@@ -91,6 +102,7 @@ private:
     BrokerProcess broker_;
     PtyDevice line_;
     LineProbe probe_;
+    LogPipe logPipe_ {probe_};
     std::unique_ptr<Simulator> simulator_;
     std::unique_ptr<MqttClient> publisher_;
     std::unique_ptr<MqttClient> subscriber_;

@@ -5,10 +5,12 @@
 // own on a free port of 127.0.0.1 and rvc-mqtt from this folder (or
 // RVC_MQTT); the RVC is simulated in this process.
 //
-//   bench-mqtt [--samples N] [--stops N]
+//   bench-mqtt [--samples N] [--stops N] [--windows-bridge rvc-mqtt.exe]
 //
 // --samples: samples of each of the first three paths; --stops: emergency
-// stops timed under the flood.
+// stops timed under the flood; --windows-bridge: the Windows build's bridge
+// under Wine instead, its command path and memory
+// (bench/mqtt/bench-mqtt-windows.sh).
 
 #include "BridgeBench.h"
 
@@ -28,11 +30,15 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); i += 2) {
         const QString &name = arguments.at(i);
+        if (name == QLatin1String("--windows-bridge") && i + 1 < arguments.size()) {
+            options.windowsBridge = arguments.at(i + 1);
+            continue;
+        }
         int *count = name == QLatin1String("--samples") ? &options.samples
             : name == QLatin1String("--stops")          ? &options.stops.samples
                                                         : nullptr;
         if (!count || i + 1 >= arguments.size()) {
-            std::fprintf(stderr, "usage: bench-mqtt [--samples N] [--stops N]\n");
+            std::fprintf(stderr, "usage: bench-mqtt [--samples N] [--stops N] [--windows-bridge rvc-mqtt.exe]\n");
             return 2;
         }
         bool ok = false;
