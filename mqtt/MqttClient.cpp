@@ -53,17 +53,6 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
-// Where the system keeps the certificate authorities it trusts, hashed for
-// OpenSSL: Debian and its kin, then Fedora's, then the BSDs'.
-QString systemCertificateFolder()
-{
-    for (const char *folder : {"/etc/ssl/certs", "/etc/pki/tls/certs", "/usr/local/share/certs"}) {
-        if (QFileInfo(QLatin1String(folder)).isDir())
-            return QLatin1String(folder);
-    }
-    return {};
-}
-
 QString randomClientId(const QString &prefix)
 {
     QString id = prefix;
@@ -139,15 +128,18 @@ bool MqttClient::configure(QString *error)
             return false;
         }
         // libmosquitto takes TLS on only with a CA file or folder: without a
-        // file, the folder where the system keeps the authorities it trusts.
-        const QString caFolder = options_.caFile.isEmpty() ? systemCertificateFolder() : QString();
-        if (options_.caFile.isEmpty() && caFolder.isEmpty()) {
-            *error = QStringLiteral("TLS: no certificate authority file given, and this system keeps no folder of "
-                                    "the authorities it trusts");
-            return false;
+        // file, the authorities the system trusts. Without those either, no
+        // connection at all, never a plain one.
+        SystemCalls::TrustedAuthorities authorities {options_.caFile, {}, {}};
+        if (options_.caFile.isEmpty()) {
+            authorities = SystemCalls::trustedAuthorities();
+            if (!authorities.problem.isEmpty()) {
+                *error = QStringLiteral("TLS: no certificate authority file given, and %1").arg(authorities.problem);
+                return false;
+            }
         }
-        const QByteArray caFile = utf8(options_.caFile);
-        const QByteArray caPath = utf8(caFolder);
+        const QByteArray caFile = utf8(authorities.file);
+        const QByteArray caPath = utf8(authorities.folder);
         const QByteArray certFile = utf8(options_.certFile);
         const QByteArray keyFile = utf8(options_.keyFile);
         const auto orNull = [](const QByteArray &text) { return text.isEmpty() ? nullptr : text.constData(); };

@@ -22,4 +22,15 @@ bool isIpv6Address(const QString &text);
 // is not the owner's alone.
 bool readableByOthers(const QString &path);
 
+// The certificate authorities the system trusts, as OpenSSL reads them:
+// a folder of hashed files (Unix) or one file of them all (Windows, whose
+// store OpenSSL cannot read). Both empty, with why, when there are none.
+struct TrustedAuthorities
+{
+    QString file;
+    QString folder;
+    QString problem;
+};
+TrustedAuthorities trustedAuthorities();
+
 } // namespace SystemCalls

@@ -1,6 +1,7 @@
 #include "SystemCalls.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -58,6 +59,16 @@ bool isIpv6Address(const QString &text)
 bool readableByOthers(const QString &path)
 {
     return QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+// Debian and its kin, then Fedora's, then the BSDs'.
+TrustedAuthorities trustedAuthorities()
+{
+    for (const char *folder : {"/etc/ssl/certs", "/etc/pki/tls/certs", "/usr/local/share/certs"}) {
+        if (QFileInfo(QLatin1String(folder)).isDir())
+            return {{}, QLatin1String(folder), {}};
+    }
+    return {{}, {}, QStringLiteral("this system keeps no folder of the authorities it trusts")};
 }
 
 } // namespace SystemCalls

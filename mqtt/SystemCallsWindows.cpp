@@ -1,8 +1,15 @@
 #include "SystemCalls.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
+#include <wincrypt.h>
+
+#include <memory>
+#include <mutex>
 
 namespace SystemCalls {
 
@@ -68,6 +75,51 @@ bool isIpv6Address(const QString &text)
 bool readableByOthers(const QString &)
 {
     return false;
+}
+
+// The system's store of trusted root authorities, written out once a run as
+// one PEM file in a folder of the program's own that goes when it ends: the
+// store may change while the program runs, but the certificates an earlier
+// connection trusted stay good for the next.
+TrustedAuthorities trustedAuthorities()
+{
+    static std::mutex guard;
+    static std::unique_ptr<QTemporaryDir> folder;
+    static TrustedAuthorities written;
+    std::lock_guard lock(guard);
+    if (!written.file.isEmpty())
+        return written;
+
+    HCERTSTORE store = ::CertOpenSystemStoreW(0, L"ROOT");
+    if (!store)
+        return {{}, {}, QStringLiteral("the system's store of trusted authorities: %1").arg(errorText(int(::GetLastError())))};
+    QByteArray pem;
+    int count = 0;
+    for (PCCERT_CONTEXT certificate = ::CertEnumCertificatesInStore(store, nullptr); certificate;
+         certificate = ::CertEnumCertificatesInStore(store, certificate)) {
+        const QByteArray der(reinterpret_cast<const char *>(certificate->pbCertEncoded),
+                             int(certificate->cbCertEncoded));
+        pem += "-----BEGIN CERTIFICATE-----\n";
+        const QByteArray base64 = der.toBase64();
+        for (qsizetype at = 0; at < base64.size(); at += 64)
+            pem += base64.mid(at, 64) + '\n';
+        pem += "-----END CERTIFICATE-----\n";
+        ++count;
+    }
+    ::CertCloseStore(store, 0);
+    if (count == 0)
+        return {{}, {}, QStringLiteral("the system trusts no certificate authority")};
+
+    auto made = std::make_unique<QTemporaryDir>();
+    QFile file(made->filePath(QStringLiteral("trusted-authorities.pem")));
+    if (!made->isValid() || !file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size()) {
+        return {{}, {}, QStringLiteral("cannot write the system's trusted authorities for OpenSSL: %1")
+                            .arg(made->isValid() ? file.errorString() : made->errorString())};
+    }
+    file.close();
+    folder = std::move(made);
+    written.file = file.fileName();
+    return written;
 }
 
 } // namespace SystemCalls

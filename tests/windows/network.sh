@@ -12,7 +12,9 @@
 #   over TLS;
 # - the desktop tool's windows (tst_windows_network, offscreen) list that
 #   turntable and hold a configuration session on it, plain and over TLS;
-# - a certificate authority that did not sign the broker's is refused, and a
+# - a certificate authority that did not sign the broker's is refused, as are
+#   Windows' own trusted authorities with --tls alone (read from its store,
+#   never a plain connection instead), and a
 #   broker that is not there is told in Winsock's own words.
 #
 #   network.sh WINDOWS-BUILD LINUX-BUILD
@@ -240,7 +242,14 @@ ctl --broker "localhost:$tls" --cafile "$(windows_path "$work/stranger.pem")" --
   > "$work/ctl-stranger.log" 2>&1 || status=$?
 [ "$status" = 6 ] || fail "with a stranger's authority rvc-ctl.exe ended with $status, not 6"
 grep -q 'TLS' "$work/ctl-stranger.log" || fail "the refusal does not say TLS: $(cat "$work/ctl-stranger.log")"
+# --tls alone: the authorities Windows trusts, among which the test's is not.
+status=0
+ctl --broker "localhost:$tls" --tls --port tt2 status > "$work/ctl-system.log" 2>&1 || status=$?
+[ "$status" = 6 ] || fail "with the system's authorities rvc-ctl.exe ended with $status, not 6"
+grep -q 'TLS with the broker.*certificate verify failed' "$work/ctl-system.log" \
+  || fail "the system's authorities were not what refused the broker: $(cat "$work/ctl-system.log")"
 echo "status over TLS; the stranger's authority refused: $(tail -1 "$work/ctl-stranger.log")"
+echo "so are the system's trusted authorities, which never signed the test's broker"
 
 echo "== why a broker cannot be had, in the system's words"
 closed=$(free_port)
