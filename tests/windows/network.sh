@@ -10,6 +10,8 @@
 #   rvc-sim's pseudo-terminal: status, settings save (all thirteen), the
 #   sensor test; by host name, so the name is looked up as on Windows; and
 #   over TLS;
+# - Ctrl-C ends rvc-ctl.exe in the middle of a sensor test with its goodbye: the
+#   session ends at once, not for its silence;
 # - the desktop tool's windows (tst_windows_network, offscreen) list that
 #   turntable and hold a configuration session on it, plain and over TLS;
 # - a certificate authority that did not sign the broker's is refused, as are
@@ -222,6 +224,23 @@ status=0
 ctl --broker "127.0.0.1:$plain" --port tt3 sensortest > "$work/ctl-sensortest.log" 2>&1 || status=$?
 [ "$status" = 0 ] || fail "rvc-ctl.exe sensortest ended with $status: $(cat "$work/ctl-sensortest.log")"
 echo "status (the broker by its name), settings save and the sensor test"
+
+echo "== Ctrl-C ends rvc-ctl.exe with its goodbye to the session"
+# The sensor test's revolution holds the session for seconds.
+ctl --broker "127.0.0.1:$plain" --port tt3 sensortest > "$work/ctl-interrupted.log" 2>&1 &
+turn_pid=$!
+wait_for "$plain" rvc/tt3/state '"moving":true.*"session":{' 30 || fail "rvc-ctl.exe sensortest never set off"
+windows_process=$(pgrep -f -n 'rvc-ctl.exe --broker' || true)
+[ -n "$windows_process" ] || fail "no process of rvc-ctl.exe"
+kill -INT "$windows_process"
+status=0
+wait "$turn_pid" || status=$?
+[ "$status" = 130 ] || fail "after Ctrl-C rvc-ctl.exe ended with $status, not 130: $(cat "$work/ctl-interrupted.log")"
+wait_for "$plain" rvc/tt3/state '"session":null' 10 || fail "after Ctrl-C the session still holds the RVC"
+# Said goodbye: the bridge did not have to end the session for its silence.
+! grep -q 'ended the configuration session' "$work/linux-bridge.log" \
+  || fail "the session ended without rvc-ctl.exe's goodbye: $(grep 'ended the' "$work/linux-bridge.log")"
+echo "exit status 130, the session ended by its goodbye"
 
 echo "== the desktop tool's windows on the turntable, plain and over TLS"
 status=0
