@@ -1,5 +1,4 @@
 #include "HostLookup.h"
-#include <mqtt/SystemCalls.h>
 
 #include <QHostInfo>
 
@@ -9,20 +8,6 @@ struct HostLookup::Pending
 {
     int id = -1;
 };
-
-HostLookup::HostLookup(QObject *parent)
-    : QObject(parent)
-{ }
-
-HostLookup::~HostLookup()
-{
-    abort();
-}
-
-bool HostLookup::isAddress(const QString &host)
-{
-    return SystemCalls::isIpv4Address(host) || SystemCalls::isIpv6Address(host);
-}
 
 void HostLookup::start(const QString &host)
 {
@@ -46,14 +31,4 @@ void HostLookup::abort()
         return;
     QHostInfo::abortHostLookup(pending_->id);
     delete std::exchange(pending_, nullptr);
-}
-
-void HostLookup::finish(unsigned generation, const QString &address, const QString &reason)
-{
-    if (generation != generation_)
-        return;
-    if (reason.isEmpty())
-        emit found(address);
-    else
-        emit failed(reason);
 }

@@ -95,20 +95,6 @@ struct HostLookup::Pending
     }
 };
 
-HostLookup::HostLookup(QObject *parent)
-    : QObject(parent)
-{ }
-
-HostLookup::~HostLookup()
-{
-    abort();
-}
-
-bool HostLookup::isAddress(const QString &host)
-{
-    return SystemCalls::isIpv4Address(host) || SystemCalls::isIpv6Address(host);
-}
-
 void HostLookup::start(const QString &host)
 {
     abort();
@@ -147,14 +133,4 @@ void HostLookup::abort()
     if (pending_)
         pending_->owner = nullptr;
     pending_ = nullptr;
-}
-
-void HostLookup::finish(unsigned generation, const QString &address, const QString &reason)
-{
-    if (generation != generation_)
-        return;
-    if (reason.isEmpty())
-        emit found(address);
-    else
-        emit failed(reason);
 }

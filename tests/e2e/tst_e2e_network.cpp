@@ -4,6 +4,7 @@
 // software sees on its track/ topics, refusals in the chosen language, a
 // broker that goes away mid-session showing as a lost link, and the same
 // broker reached over TLS.
+#include "BrokerWindowSteps.h"
 #include "SimulatorRig.h"
 
 #include <app/BrokerFeature.h>
@@ -15,7 +16,6 @@
 #include <tests/mqtt/LayoutAccess.h>
 #include <tests/mqtt/TestCertificates.h>
 
-#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,23 +123,9 @@ public:
         QVERIFY2(window, objectName);
     }
 
-    // Through the broker window as a user does: the TLS listener's address,
-    // TLS ticked, the CA file picked in the file dialog.
     void setTlsBroker(const QString &caFile)
     {
-        QTest::mouseClick(control(main_.get(), "PushbBroker"), Qt::LeftButton);
-        QWidget *broker = topLevel(QStringLiteral("WindowBroker"));
-        QVERIFY(broker);
-        control<QLineEdit>(broker, "TextFBrokerAdres")->setText(QStringLiteral("127.0.0.1:%1").arg(tlsPort_));
-        auto *tls = control<QCheckBox>(broker, "CheckBTls");
-        // On the box: only it and its caption take a click.
-        QTest::mouseClick(tls, Qt::LeftButton, {}, QPoint(6, tls->height() / 2));
-        QVERIFY(tls->isChecked());
-        desktop_.filesToChoose = QStringList {caFile};
-        QTest::mouseClick(control(broker, "PushBCaBestand"), Qt::LeftButton);
-        QCOMPARE(control<QLineEdit>(broker, "TextFCaBestand")->text(), caFile);
-        QTest::mouseClick(control(broker, "PushBBewaren"), Qt::LeftButton);
-        QVERIFY(!topLevel(QStringLiteral("WindowBroker")));
+        E2e::chooseTlsBroker(*main_, desktop_, tlsBroker(), caFile);
     }
 
     QString tlsBroker() const { return QStringLiteral("127.0.0.1:%1").arg(tlsPort_); }

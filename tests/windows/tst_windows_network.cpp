@@ -10,12 +10,11 @@
 #include <app/PortSelector.h>
 #include <app/WindowMain.h>
 #include <operation/WindowBedienen.h>
+#include <tests/e2e/BrokerWindowSteps.h>
 #include <tests/e2e/SimulatorRig.h>
 #include <tests/support/RecordingDesktop.h>
 #include <tests/support/RigStep.h>
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -80,22 +79,10 @@ public:
         QTRY_COMPARE_WITH_TIMEOUT(text(settings, "TextFVersieRVC"), QStringLiteral("Versie: 1,0 Build: 0"), Wait);
     }
 
-    // Through the broker window as a user does: the TLS listener by name,
-    // TLS ticked, the authority's file picked in the file dialog.
+    // The TLS listener by name, in the broker window.
     void setTlsBroker(int port, const QString &caFile)
     {
-        QTest::mouseClick(control(main_.get(), "PushbBroker"), Qt::LeftButton);
-        QWidget *broker = topLevel(QStringLiteral("WindowBroker"));
-        QVERIFY(broker);
-        control<QLineEdit>(broker, "TextFBrokerAdres")->setText(QStringLiteral("localhost:%1").arg(port));
-        auto *tls = control<QCheckBox>(broker, "CheckBTls");
-        QTest::mouseClick(tls, Qt::LeftButton, {}, QPoint(6, tls->height() / 2));
-        QVERIFY(tls->isChecked());
-        desktop_.filesToChoose = QStringList {caFile};
-        QTest::mouseClick(control(broker, "PushBCaBestand"), Qt::LeftButton);
-        QCOMPARE(control<QLineEdit>(broker, "TextFCaBestand")->text(), caFile);
-        QTest::mouseClick(control(broker, "PushBBewaren"), Qt::LeftButton);
-        QVERIFY(!topLevel(QStringLiteral("WindowBroker")));
+        E2e::chooseTlsBroker(*main_, desktop_, QStringLiteral("localhost:%1").arg(port), caFile);
     }
 
 private:
