@@ -1,9 +1,9 @@
 #include "LogFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 
 #include <memory>
 
