@@ -28,11 +28,20 @@ void TestCtlInstall::installsProgramsAndManPage()
     for (const char *file : {"bin/rvc-config", "bin/rvc-sim", "bin/rvc-ctl", "share/man/man1/rvc-ctl.1"})
         QVERIFY2(QFileInfo::exists(prefix.filePath(QLatin1String(file))), file);
 
-    QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {prefix.filePath(QStringLiteral("bin/rvc-ctl"))});
-    QVERIFY(ldd.waitForFinished(30000));
-    const QByteArray libraries = ldd.readAllStandardOutput();
-    QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
+    // The libraries the program names itself, read from the file rather
+    // than by loading it, so a program built for another processor is read
+    // as well.
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"),
+                  {QStringLiteral("--dynamic"), prefix.filePath(QStringLiteral("bin/rvc-ctl"))});
+    QVERIFY(readelf.waitForFinished(30000));
+    QVERIFY2(readelf.exitCode() == 0, readelf.readAllStandardError().constData());
+    QByteArray libraries;
+    for (const QByteArray &line : readelf.readAllStandardOutput().split('\n')) {
+        if (line.contains("(NEEDED)"))
+            libraries += line + '\n';
+    }
+    QVERIFY2(libraries.contains("[libQt6Core.so"), libraries.constData());
     QVERIFY2(!libraries.contains("libQt6Gui") && !libraries.contains("libQt6Widgets"), libraries.constData());
 }
 
