@@ -127,7 +127,7 @@ publish() {
   mosquitto_pub -h 127.0.0.1 -p "$port" "$@" -q 1 -t "$topic" -m "$payload"
 }
 
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   mosquitto_pub -h 127.0.0.1 -p "$plain" -t probe -m up 2> /dev/null && break
   sleep 0.1
 done

@@ -237,6 +237,12 @@ if [ -f "$installed/rvc-mqtt.exe" ]; then
     > "$work/mosquitto.conf"
   mosquitto -c "$work/mosquitto.conf" > "$work/mosquitto.log" 2>&1 &
   broker_pid=$!
+  # Listening before anyone subscribes: a subscriber refused would give up
+  # at once.
+  for _ in $(seq 300); do
+    mosquitto_pub -h 127.0.0.1 -p "$port" -t probe -m up 2> /dev/null && break
+    sleep 0.1
+  done
   # The user's config file as README tells to fill it in, here with the
   # simulator built into the bridge as the RVC.
   printf 'broker 127.0.0.1:%s\nturntable tt1=RVC-simulator\nno-discovery\n' "$port" > "$bridge_config"
