@@ -19,6 +19,23 @@ RVC_DISPLAY_PACKAGES=(xvfb xauth x11-utils)
 # NSIS for the installer.
 RVC_WINDOWS_PACKAGES=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
                       qt6-base-dev-tools wine wine64 xvfb xauth x11-utils nsis)
+# A cross build for a Raspberry Pi (scripts/package.sh arm64|armhf, and the
+# arm64 leg of ./test.sh): the compilers, and the target's libraries installed
+# beside the machine's own through Debian multiarch (install_cross_packages);
+# the build machine's Qt tools run the build. The tests of the cross build run
+# against the machine's own broker, and its packages are tried in a clean root
+# made by debootstrap.
+RVC_CROSS_HOST_PACKAGES=(cmake make pkg-config qt6-base-dev-tools dpkg-dev curl)
+RVC_CROSS_TEST_PACKAGES=(debootstrap mosquitto mosquitto-clients)
+# rvc_cross_test_packages ARCH: what the cross-built tests link besides.
+rvc_cross_test_packages() { echo "librapidcheck-dev:$1"; }
+# rvc_cross_target_packages ARCH: the compilers and libraries for ARCH.
+rvc_cross_target_packages() {
+  local arch=$1
+  echo "crossbuild-essential-$arch qt6-base-dev:$arch qt6-serialport-dev:$arch libmosquitto-dev:$arch"
+  echo "libgl-dev:$arch"
+}
+
 # The web panel's tests, screenshots and demo: the broker that serves the
 # panel, the web server that serves it in front of the broker, and the
 # browser with its WebDriver. Node and npm come separately
@@ -58,4 +75,29 @@ install_node_if_missing() {
     return 0
   fi
   install_missing_packages nodejs npm
+}
+
+# cross_toolchain_file ARCH: the CMake toolchain file that cross-builds for ARCH.
+cross_toolchain_file() {
+  case $1 in
+    arm64) echo cmake/toolchains/aarch64-linux-gnu.cmake ;;
+    armhf) echo cmake/toolchains/arm-linux-gnueabihf.cmake ;;
+    *) echo "no cross build for $1 (arm64 or armhf)" >&2; return 2 ;;
+  esac
+}
+
+# install_cross_packages ARCH: lets dpkg take ARCH's packages beside the
+# machine's own, then installs what a cross build for ARCH needs. Multiarch
+# keeps a library shared by both at one version, so apt may upgrade the
+# machine's own copy to the version it installs for ARCH.
+install_cross_packages() {
+  local arch=$1
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+    "${sudo[@]}" apt-get update
+  fi
+  # shellcheck disable=SC2046
+  install_missing_packages "${RVC_CROSS_HOST_PACKAGES[@]}" $(rvc_cross_target_packages "$arch")
 }
