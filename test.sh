@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once normally, once
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build
-# under Wine with its packages (RVC_SKIP_WINDOWS=1 leaves that out).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build
+# under Wine with its packages (RVC_SKIP_WINDOWS=1 leaves that out), and the
+# Raspberry Pi's arm64 build under qemu with its packages in a clean arm64
+# root (RVC_SKIP_ARM64=1 leaves that out; RVC_ARMHF=1 adds the 32-bit one's
+# packages, tried the same way).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -9,6 +12,8 @@ fuzz=1
 [ "${RVC_SKIP_FUZZ:-0}" = 1 ] && fuzz=0
 windows=1
 [ "${RVC_SKIP_WINDOWS:-0}" = 1 ] && windows=0
+arm64=1
+[ "${RVC_SKIP_ARM64:-0}" = 1 ] && arm64=0
 packages=("${RVC_APP_PACKAGES[@]}" "${RVC_TEST_PACKAGES[@]}" "${RVC_WEB_PACKAGES[@]}")
 [ "$fuzz" = 1 ] && packages+=("${RVC_FUZZ_PACKAGES[@]}")
 [ "$windows" = 1 ] && packages+=("${RVC_WINDOWS_PACKAGES[@]}")
@@ -47,6 +52,23 @@ if [ "$windows" = 1 ]; then
     echo "== Windows leg: $(($(date +%s) - windows_start)) s"
   fi
 fi
+
+# cross_leg [--package-only] ARCH: scripts/cross/leg.sh, which says why when
+# this machine cannot run another processor's programs (status 3).
+cross_leg() {
+  local arch=${*: -1} started status=0
+  started=$(date +%s)
+  scripts/cross/leg.sh "$@" || status=$?
+  if [ "$status" = 3 ]; then
+    echo "== $arch leg skipped: this machine cannot start $arch programs (binfmt_misc)"
+  elif [ "$status" != 0 ]; then
+    exit "$status"
+  else
+    echo "== $arch leg: $(($(date +%s) - started)) s"
+  fi
+}
+[ "$arm64" = 1 ] && cross_leg arm64
+[ "${RVC_ARMHF:-0}" = 1 ] && cross_leg --package-only armhf
 
 if [ "$fuzz" = 1 ]; then
   echo "== fuzzing"
