@@ -7,6 +7,7 @@
 #include <link/Datagram.h>
 #include <link/Protocol.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -347,19 +348,25 @@ void TestMqttBridge::floodKeepsOnlyTheNewestTarget()
     // Answers as late as the line itself makes them at 19200 baud (a turn
     // and its answer are about 6 ms of bits), so the count of turns does
     // not hang on how fast this machine runs the simulator.
+    constexpr int ReplyMs = 6;
     RIG_STEP(rig.startAll({QStringLiteral("--step-ms"), QStringLiteral("100"), QStringLiteral("--reply-ms"),
-                           QStringLiteral("6")}));
+                           QString::number(ReplyMs)}));
     MqttProbe &probe = rig.probe();
     constexpr int Burst = 10000;
+    QElapsedTimer flooded;
+    flooded.start();
     for (int i = 0; i < Burst; ++i)
         probe.publish(rig.topic(QStringLiteral("set/position")), QByteArray::number(2 + i % 40));
     probe.publish(rig.topic(QStringLiteral("set/emergency")), "");
     QTRY_VERIFY_WITH_TIMEOUT(probe.state(BridgeRig::Id).value(QLatin1String("emergency")).toBool(), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(rig.commandsOnLine().contains(line(Protocol::CmdStop, {Protocol::StopEmergency})),
                              Patience);
-    // One turn per answer at most, never one per message.
+    // One turn per answer at most, never one per message. A slow machine
+    // takes longer over the burst and makes more answers meanwhile.
     const qsizetype turns = rig.commandsOnLine().filter(QStringLiteral("C1 05")).size();
-    QVERIFY2(turns < Burst / 10, qPrintable(QString::number(turns)));
+    const qint64 answersAtMost = flooded.elapsed() / ReplyMs + 1;
+    QVERIFY2(turns <= answersAtMost && turns < Burst / 2,
+             qPrintable(QStringLiteral("%1 turns in %2 ms").arg(turns).arg(flooded.elapsed())));
     QCOMPARE(rig.bridge().state(), QProcess::Running);
 }
 

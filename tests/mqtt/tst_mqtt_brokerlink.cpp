@@ -472,9 +472,15 @@ void TestMqttBrokerLink::bridgeOutlastsAClientWithItsId()
     options.logged = false;
     MqttClient intruder(options);
     QSignalSpy intruderLost(&intruder, &MqttClient::disconnected);
+    const qsizetype beforeIntruder = rig.probe().messages().size();
     QString error;
     QVERIFY2(intruder.start(&error), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(rig.bridgeOutput().contains(QLatin1String("took its place")), Patience);
+    // It says so before it subscribes again; once it has said its status
+    // again it hears commands, as the broker takes one client's packets in
+    // order and the bridge subscribes before it speaks.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        rig.probe().payloadsSince(beforeIntruder, rig.topic(QStringLiteral("status"))).contains("online"), Patience);
     // Back under an id of its own, serving the layout while the intruder
     // stays connected.
     const qsizetype heard = rig.probe().messages().size();
