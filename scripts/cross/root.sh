@@ -19,10 +19,11 @@
 # qemu (scripts/cross/qemu.sh registers it, opened at registration, so it
 # works inside the chroot), which is also quicker than a foreign first stage
 # followed by the second. minbase is the smallest system apt works in: what a
-# package needs and does not declare shows there. The root is brought up to
-# date with bookworm-updates and the security archive, as an installed
-# system is, and its apt is left pointing at them; its package lists are
-# dropped, as the root's user fetches fresh ones anyway. Needs root.
+# package needs and does not declare shows there. The root's apt points at
+# bookworm-updates and the security archive too, as an installed system's
+# does, so what is installed there later comes at the versions a Pi gets; the
+# root itself is not upgraded, which under emulation would cost minutes that
+# every packages' try does not need. Needs root.
 set -euo pipefail
 
 arch=${1:-}
@@ -116,24 +117,9 @@ EOF
 rm -f "$root/etc/resolv.conf"
 echo localhost >"$root/etc/hostname"
 
-updated=$(date +%s)
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-in_root() {
-  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    DEBIAN_FRONTEND=noninteractive ${http_proxy:+http_proxy=$http_proxy} "$@"
-}
-if ! { in_root apt-get -q update && in_root apt-get -q -y dist-upgrade && in_root apt-get clean; } \
-    >"$work/apt.log" 2>&1; then
-  tail -n 30 "$work/apt.log" >&2
-  echo "the $arch root's apt cannot update from $mirror" >&2
-  exit 1
-fi
-umount "$root/proc"
-rm -f "$root/etc/resolv.conf"
-rm -rf "$root"/var/lib/apt/lists/* "$root"/var/cache/apt/*.bin "$root"/var/log/apt/* "$root"/tmp/* "$root"/root/.bash_history
+rm -rf "$root"/var/lib/apt/lists/* "$root"/var/cache/apt/*.bin "$root"/var/cache/apt/archives/*.deb \
+  "$root"/var/log/apt/* "$root"/tmp/*
 mkdir -p "$root/var/lib/apt/lists/partial"
-echo "brought up to date: $(elapsed "$updated")" >&2
 
 tar --numeric-owner --xattrs -C "$root" $compress -cf "$work/root.tar" .
 mv -f "$work/root.tar" "$tarball"
