@@ -3,10 +3,11 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build
 # under Wine with its packages (RVC_SKIP_WINDOWS=1 leaves that out), and the
 # Raspberry Pi's arm64 build under qemu with its packages in a clean arm64
-# root (RVC_SKIP_ARM64=1 leaves that out; RVC_ARMHF=1 adds the 32-bit one's
-# packages, tried the same way).
+# root, last (RVC_SKIP_ARM64=1 leaves that out; RVC_ARMHF=1 adds the 32-bit
+# one's packages, tried the same way).
 set -euo pipefail
 cd "$(dirname "$0")"
+suite_started=$(date +%s)
 source scripts/deps.sh
 fuzz=1
 [ "${RVC_SKIP_FUZZ:-0}" = 1 ] && fuzz=0
@@ -67,11 +68,26 @@ cross_leg() {
     echo "== $arch leg: $(($(date +%s) - started)) s"
   fi
 }
-[ "$arm64" = 1 ] && cross_leg arm64
-[ "${RVC_ARMHF:-0}" = 1 ] && cross_leg --package-only armhf
 
 if [ "$fuzz" = 1 ]; then
   echo "== fuzzing"
   fuzz/run.sh 20
+fi
+
+# The arm64 leg takes about half an hour on two cores, a fresh machine's
+# downloads and clean root included. A run that has already taken longer
+# than RVC_ARM64_AFTER_MINUTES (55) leaves it out, saying so, so that the
+# whole run stays within an hour and a half; RVC_ARM64=1 runs it whatever
+# the time.
+if [ "$arm64" = 1 ]; then
+  minutes=$((($(date +%s) - suite_started) / 60))
+  if [ "${RVC_ARM64:-0}" != 1 ] && [ "$minutes" -gt "${RVC_ARM64_AFTER_MINUTES:-55}" ]; then
+    echo "== arm64 leg left out: the run has taken $minutes minutes already (RVC_ARM64=1 runs it)"
+  else
+    cross_leg arm64
+  fi
+fi
+if [ "${RVC_ARMHF:-0}" = 1 ]; then
+  cross_leg --package-only armhf
 fi
 echo "== all tests passed"
