@@ -116,18 +116,21 @@ test('emergency stop from the page holds the bridge, release frees it', async ()
   await waitForStatus(second, caught, TurnPatienceMs);
   // The pages may hear the stop a moment before this test's own client.
   await eventually(() => lastState()?.emergency, { what: 'the stop heard by the watching client' });
-  const held = lastState();
-  assert.equal(held.emergency, true);
-  assert.notEqual(held.position, 6, 'stopped on the way');
 
   await first.click(await first.waitForRole('button', 'Release emergency stop'));
+  await waitForStatus(first, /^Bridge not aligned \(last at \d+\)\. RVC online\.$/, TurnPatienceMs);
+  // The state is held from the press on, and the RVC's report of where it
+  // stopped may come a position later: where it stands is known once all
+  // is said.
+  await eventually(() => lastState()?.emergency === false, { what: 'the release heard by the watching client' });
+  const standing = lastState().position;
+  assert.notEqual(standing, 6, 'stopped on the way');
   await waitForStatus(
     first,
-    new RegExp(`^Bridge not aligned \\(last at ${held.position}\\)\\. RVC online\\.$`),
+    new RegExp(`^Bridge not aligned \\(last at ${standing}\\)\\. RVC online\\.$`),
     TurnPatienceMs,
   );
   assert.equal(await first.run(() => document.querySelectorAll('#disc .track.current').length), 0);
-  await eventually(() => lastState()?.emergency === false, { what: 'the release heard by the watching client' });
   await first.click(await first.byRole('button', 'Half turn'));
   await waitForStatus(second, /^Turning (left|right) to \d+\./, TurnPatienceMs);
   await waitForStatus(first, /^Bridge at \d+\. RVC online\.$/, TurnPatienceMs);
